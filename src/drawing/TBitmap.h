@@ -1,0 +1,89 @@
+#pragma once
+
+#include "drawing/TColor.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace kvarnet {
+
+class TCanvas;
+
+// How the picture was (or will be) stored in a file. Pixels in memory are always held as
+// 32-bit values, so every 24-bit colour survives drawing exactly; the format only says what
+// a loaded picture came as and what a save writes. pfDevice is the display's own format,
+// which new bitmaps take.
+enum class TPixelFormat { pfDevice, pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit, pf32bit };
+
+// A raster of width × height pixels, (0, 0) at the top-left corner. Each bitmap object owns
+// its canvas, made on first use; copying a bitmap copies its pixels and format but gives
+// the copy a fresh canvas.
+class TBitmap {
+public:
+    // One pixel in memory: 0xFFRRGGBB, the layout of a 32-bit RGB display image.
+    using Pixel = std::uint32_t;
+
+    static constexpr Pixel ToPixel(TColor color) {
+        return 0xFF000000u | (Pixel{RedOf(color)} << 16) | (Pixel{GreenOf(color)} << 8) |
+               BlueOf(color);
+    }
+    static constexpr TColor ToColor(Pixel pixel) {
+        return RgbColor((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
+    }
+
+    TBitmap();
+    // A width × height bitmap with every pixel of the given colour. Sizes below 0 count as 0.
+    TBitmap(int width, int height, TColor color = clWhite);
+    TBitmap(const TBitmap& other);
+    TBitmap& operator=(const TBitmap&) = delete;
+    ~TBitmap();
+
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    bool Empty() const { return width_ == 0 || height_ == 0; }
+
+    TPixelFormat PixelFormat() const { return pixelFormat_; }
+    void SetPixelFormat(TPixelFormat format) { pixelFormat_ = format; }
+
+    // Replaces size, pixels and format with those of another bitmap; this object and its
+    // canvas, with the canvas state, stay in place.
+    void Assign(const TBitmap& other);
+    // Gives the bitmap a new size with every pixel of the given colour; canvas kept.
+    void Resize(int width, int height, TColor color = clWhite);
+
+    bool Contains(int x, int y) const {
+        return x >= 0 && y >= 0 && x < width_ && y < height_;
+    }
+    // Pixel access; (x, y) must lie inside the bitmap.
+    TColor Pixel(int x, int y) const { return ToColor(pixels_[Index(x, y)]); }
+    void SetPixel(int x, int y, TColor color) { pixels_[Index(x, y)] = ToPixel(color); }
+
+    // Row y, Width() pixels long; y must lie inside the bitmap.
+    Pixel* ScanLine(int y) { return pixels_.data() + Index(0, y); }
+    const Pixel* ScanLine(int y) const { return pixels_.data() + Index(0, y); }
+
+    TCanvas& Canvas();
+
+    // Called after every change of pixels or size; the display uses it to repaint.
+    std::function<void()> OnChange;
+    void Changed() const {
+        if (OnChange)
+            OnChange();
+    }
+
+private:
+    std::size_t Index(int x, int y) const {
+        return static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+               static_cast<std::size_t>(x);
+    }
+
+    int width_ = 0;
+    int height_ = 0;
+    TPixelFormat pixelFormat_ = TPixelFormat::pfDevice;
+    std::vector<Pixel> pixels_;
+    std::unique_ptr<TCanvas> canvas_;
+};
+
+} // namespace kvarnet
