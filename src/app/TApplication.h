@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QApplication>
+
+namespace kvarnet {
+
+// The application object. An exception that escapes an event handler ends that handler and is
+// shown here in the error box; the event loop then goes on, and whatever the handler did
+// before the exception stays done.
+class TApplication : public QApplication {
+    Q_OBJECT
+
+public:
+    TApplication(int& argc, char** argv);
+
+    bool notify(QObject* receiver, QEvent* event) override;
+
+    // The error box: the message by the full-stop rule, a stop icon, one OK button and the
+    // application title.
+    static void ShowException(const QString& message);
+};
+
+} // namespace kvarnet

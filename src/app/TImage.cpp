@@ -1,0 +1,66 @@
+#include "app/TImage.h"
+
+#include <QImage>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QRegion>
+#include <cmath>
+
+namespace kvarnet {
+
+namespace {
+
+constexpr int kSurfaceSize = 500;
+
+// A picture position from a logical widget position. On a screen with a device pixel ratio
+// above 1 a picture pixel covers several device pixels, and every one of them belongs to it.
+QPoint PicturePixel(const QPointF& position) {
+    return {static_cast<int>(std::floor(position.x())), static_cast<int>(std::floor(position.y()))};
+}
+
+} // namespace
+
+TImage::TImage(QWidget* parent) : QWidget(parent), picture_(kSurfaceSize, kSurfaceSize) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_StaticContents);
+    setMouseTracking(true);
+    picture_.OnChange = [this] { update(); };
+}
+
+QSize TImage::sizeHint() const {
+    return {kSurfaceSize, kSurfaceSize};
+}
+
+void TImage::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    QRect shown;
+    if (const TBitmap* bitmap = picture_.Current(); bitmap && !bitmap->Empty()) {
+        shown = event->rect() & QRect(0, 0, bitmap->Width(), bitmap->Height()) & rect();
+        if (!shown.isEmpty()) {
+            // The rows are wrapped in place, not copied: the pixel layout of the bitmap is
+            // the one of a 32-bit RGB image.
+            const auto* first =
+                reinterpret_cast<const uchar*>(bitmap->ScanLine(shown.top()) + shown.left());
+            const QImage rows(first, shown.width(), shown.height(),
+                              static_cast<qsizetype>(bitmap->Width()) * sizeof(TBitmap::Pixel),
+                              QImage::Format_RGB32);
+            painter.drawImage(shown.topLeft(), rows);
+        }
+    }
+    const QBrush background = palette().brush(backgroundRole());
+    for (const QRect& uncovered : QRegion(event->rect()).subtracted(shown))
+        painter.fillRect(uncovered, background);
+}
+
+void TImage::mousePressEvent(QMouseEvent* event) {
+    const QPoint pixel = PicturePixel(event->position());
+    emit MouseDown(event->button(), event->modifiers(), pixel.x(), pixel.y());
+}
+
+void TImage::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint pixel = PicturePixel(event->position());
+    emit MouseMove(event->modifiers(), pixel.x(), pixel.y());
+}
+
+} // namespace kvarnet

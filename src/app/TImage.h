@@ -1,0 +1,37 @@
+#pragma once
+
+#include "drawing/TPicture.h"
+
+#include <QWidget>
+
+namespace kvarnet {
+
+// The drawing surface control. It shows its picture unscaled from the top-left corner, the
+// window background where the picture has no pixels, and reports mouse presses and moves in
+// picture pixels while it is enabled. Every change of the picture schedules one repaint, so a
+// command that draws many times is shown once, after it has finished.
+class TImage : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TImage(QWidget* parent = nullptr);
+
+    TPicture& Picture() { return picture_; }
+    const TPicture& Picture() const { return picture_; }
+
+    QSize sizeHint() const override;
+
+signals:
+    void MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    void MouseMove(Qt::KeyboardModifiers shift, int x, int y);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+
+private:
+    TPicture picture_;
+};
+
+} // namespace kvarnet
