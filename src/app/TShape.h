@@ -1,0 +1,37 @@
+#pragma once
+
+#include "drawing/TBrush.h"
+#include "drawing/TColor.h"
+
+#include <QWidget>
+
+namespace kvarnet {
+
+// A fill-style swatch: a rectangle with a one-pixel black outline, its inside painted with a
+// brush. A hatched brush paints only its hatch lines, so the background of the container
+// shows between them.
+class TShape : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TShape(TBrushStyle style, QWidget* parent = nullptr);
+
+    TBrushStyle BrushStyle() const { return style_; }
+    TColor BrushColor() const { return color_; }
+    // Repaints at once, not at the next pass of the event loop.
+    void SetBrushColor(TColor color);
+
+signals:
+    // A press of any mouse button, with its position in the swatch's pixels.
+    void MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    TBrushStyle style_;
+    TColor color_ = clBlack;
+};
+
+} // namespace kvarnet

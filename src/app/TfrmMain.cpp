@@ -1,0 +1,482 @@
+#include "app/TfrmMain.h"
+
+#include "app/TColorGrid.h"
+#include "app/TImage.h"
+#include "app/TShape.h"
+#include "app/TSpinEdit.h"
+#include "drawing/Diagram.h"
+#include "drawing/TCanvas.h"
+#include "info/TfrmAbout.h"
+#include "info/TfrmHelp.h"
+
+#include <QAction>
+#include <QFontDatabase>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+
+namespace kvarnet {
+
+namespace {
+
+// Outer bounds of the window, frame included, at its first showing.
+constexpr QRect kWindowBounds(230, 122, 752, 562);
+// Extent of the controls; the window scrolls when its client area is smaller.
+constexpr QSize kClientExtent(737, 508);
+
+const QString kNoUndoCaption = QStringLiteral("Отмена невозможна");
+
+// The first of the families that is installed. The designed faces are rarely present, so each
+// list goes on with faces of the same metrics that have Cyrillic letters.
+QString InstalledFamily(const QStringList& candidates) {
+    const QStringList installed = QFontDatabase::families();
+    for (const QString& family : candidates) {
+        if (installed.contains(family, Qt::CaseInsensitive))
+            return family;
+    }
+    return candidates.front();
+}
+
+QFont PixelFont(const QString& family, int pixelSize, bool bold = false) {
+    QFont font(family);
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    return font;
+}
+
+template <typename Widget>
+Widget* Place(Widget* widget, const char* name, const QRect& geometry) {
+    widget->setObjectName(QLatin1String(name));
+    widget->setGeometry(geometry);
+    return widget;
+}
+
+// A label that takes the size of its text, left and top fixed.
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const QPoint& at) {
+    auto* label = Place(new QLabel(text, parent), name, QRect(at, QSize()));
+    label->adjustSize();
+    return label;
+}
+
+// Push buttons take the focus when clicked, so that a field left by the click has been
+// clamped before the command reads it; Enter is handled by the window, not by a default button.
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text,
+                        const QRect& geometry, const QFont& font) {
+    auto* button = Place(new QPushButton(text, parent), name, geometry);
+    button->setFont(font);
+    button->setFocusPolicy(Qt::StrongFocus);
+    button->setAutoDefault(false);
+    return button;
+}
+
+QRadioButton* MakeRadio(QWidget* parent, const char* name, const QString& text,
+                        const QRect& geometry) {
+    auto* radio = Place(new QRadioButton(text, parent), name, geometry);
+    radio->setFocusPolicy(Qt::StrongFocus);
+    return radio;
+}
+
+// A group box holds the focus itself when the arrow keys move onto it; without a focus policy
+// Qt would pass the focus on to one of its radio buttons.
+QGroupBox* MakeGroupBox(QWidget* parent, const char* name, const QString& title,
+                        const QRect& geometry) {
+    auto* box = Place(new QGroupBox(title, parent), name, geometry);
+    box->setFocusPolicy(Qt::TabFocus);
+    return box;
+}
+
+TSpinEdit* MakeSpin(QWidget* parent, const char* name, const QRect& geometry, int minValue,
+                    int maxValue, int value, const QString& hint) {
+    auto* spin = Place(new TSpinEdit(parent), name, geometry);
+    spin->SetMinValue(minValue);
+    spin->SetMaxValue(maxValue);
+    spin->SetValue(value);
+    spin->setToolTip(hint);
+    return spin;
+}
+
+QAction* MakeAction(QObject* owner, const char* name, const QString& text,
+                    const QKeySequence& shortcut = {}) {
+    auto* action = new QAction(text, owner);
+    action->setObjectName(QLatin1String(name));
+    action->setShortcut(shortcut);
+    return action;
+}
+
+QAction* AddSeparator(QMenu* menu, const char* name) {
+    QAction* separator = menu->addSeparator();
+    separator->setObjectName(QLatin1String(name));
+    return separator;
+}
+
+// Connects a signal to a handler that is given the object which raised it.
+template <typename Source, typename Signal>
+void Wire(TfrmMain* form, Source* source, Signal signal, void (TfrmMain::*handler)(QObject*)) {
+    QObject::connect(source, signal, form, [form, source, handler] { (form->*handler)(source); });
+}
+
+bool IsArrowKey(int key) {
+    return key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
+}
+
+bool CanFocus(const QWidget* control, const QWidget* window) {
+    return control->isEnabled() && control->isVisibleTo(window);
+}
+
+} // namespace
+
+TfrmMain::TfrmMain() {
+    setWindowTitle(QStringLiteral("Построитель диаграмм \"Кварнет\" v1.09"));
+    QPalette buttonFace = palette();
+    buttonFace.setColor(QPalette::Window, buttonFace.color(QPalette::Button));
+    setPalette(buttonFace);
+    resize(kWindowBounds.size());
+    move(kWindowBounds.topLeft());
+
+    CreateControls();
+    CreateActions();
+    CreateMenus();
+    WireEvents();
+    SetUpKeyboard();
+}
+
+TfrmMain::~TfrmMain() = default;
+
+void TfrmMain::SetInfoWindows(TfrmAbout* about, TfrmHelp* help) {
+    frmAbout_ = about;
+    frmHelp_ = help;
+}
+
+void TfrmMain::CreateControls() {
+    const QString sans =
+        InstalledFamily({"MS Sans Serif", "Liberation Sans", "Arimo", "DejaVu Sans"});
+    const QString serif =
+        InstalledFamily({"Times New Roman", "Liberation Serif", "Tinos", "DejaVu Serif"});
+    const QFont buttonFont = PixelFont(serif, 27);
+
+    auto* scroller = new QScrollArea(this);
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setWidgetResizable(false);
+    client_ = new QWidget;
+    client_->setFixedSize(kClientExtent);
+    client_->setFont(PixelFont(sans, 11));
+    scroller->setWidget(client_);
+    setCentralWidget(scroller);
+
+    imgDiagramm = Place(new TImage(client_), "imgDiagramm", {11, 8, 500, 500});
+    imgDiagramm->setEnabled(false);
+    imgDiagramm->setAccessibleName(QStringLiteral("Диаграмма"));
+
+    lblPalette = Place(new QLabel(QStringLiteral("ОСНОВНАЯ ПАЛИТРА"), client_), "lblPalette",
+                       {528, 5, 0, 0});
+    lblPalette->setFont(PixelFont(sans, 16, true));
+    lblPalette->setAlignment(Qt::AlignCenter);
+    lblPalette->adjustSize();
+
+    cgdColor = Place(new TColorGrid(client_), "cgdColor", {540, 27, 176, 48});
+
+    gbxSelectColorSource =
+        MakeGroupBox(client_, "gbxSelectColorSource",
+                     QStringLiteral("Выбор режима заливки / разбиения"), {527, 83, 202, 81});
+    rbnPalette = MakeRadio(gbxSelectColorSource, "rbnPalette",
+                           QStringLiteral("   Основная   палитра"), {30, 17, 145, 17});
+    rbnDialog = MakeRadio(gbxSelectColorSource, "rbnDialog",
+                          QStringLiteral(" Диалог  выбора  цвета"), {30, 37, 145, 17});
+    rbnBreakApart = MakeRadio(gbxSelectColorSource, "rbnBreakApart",
+                              QStringLiteral("  Разбиение сегментов"), {30, 57, 145, 17});
+    rbnPalette->setChecked(true);
+
+    lblSectors =
+        MakeLabel(client_, "lblSectors", QStringLiteral("Количество секторов:"), {530, 177});
+    speRadial = MakeSpin(client_, "speRadial", {646, 173, 81, 22}, 2, 360, 2,
+                         QStringLiteral("Введите количество лучей (секторов)"));
+    Label2 = MakeLabel(client_, "Label2", QStringLiteral("Количество окружностей:"), {530, 206});
+    speCircles = MakeSpin(client_, "speCircles", {664, 202, 63, 22}, 1, 5, 5,
+                          QStringLiteral("Введите количество окружностей"));
+
+    gbxFillStyle = MakeGroupBox(client_, "gbxFillStyle", QStringLiteral("Выбор типа заливки"),
+                                {527, 227, 202, 40});
+    rbnSolid = MakeRadio(gbxFillStyle, "rbnSolid", QString(), {15, 16, 17, 17});
+    rbnSolid->setAccessibleName(QStringLiteral("Сплошная заливка"));
+    shpSolid = Place(new TShape(TBrushStyle::bsSolid, gbxFillStyle), "shpSolid", {35, 17, 27, 14});
+    rbnFDiagonal = MakeRadio(gbxFillStyle, "rbnFDiagonal", QString(), {82, 16, 17, 17});
+    rbnFDiagonal->setAccessibleName(QStringLiteral("Штриховка линиями слева сверху вниз"));
+    shpFDiagonal = Place(new TShape(TBrushStyle::bsFDiagonal, gbxFillStyle), "shpFDiagonal",
+                         {100, 17, 27, 14});
+    rbnBDiagonal = MakeRadio(gbxFillStyle, "rbnBDiagonal", QString(), {144, 16, 17, 17});
+    rbnBDiagonal->setAccessibleName(QStringLiteral("Штриховка линиями слева снизу вверх"));
+    shpBDiagonal = Place(new TShape(TBrushStyle::bsBDiagonal, gbxFillStyle), "shpBDiagonal",
+                         {161, 17, 27, 14});
+    rbnSolid->setChecked(true);
+
+    gbxAlignCentralLine =
+        MakeGroupBox(client_, "gbxAlignCentralLine",
+                     QStringLiteral("Расположение центральной линии"), {527, 275, 202, 40});
+    rbnHorizontal = MakeRadio(gbxAlignCentralLine, "rbnHorizontal", QStringLiteral("горизонталь"),
+                              {12, 16, 90, 17});
+    rbnVertical = MakeRadio(gbxAlignCentralLine, "rbnVertical", QStringLiteral("вертикаль"),
+                            {111, 16, 79, 17});
+    rbnHorizontal->setChecked(true);
+
+    Label1 = MakeLabel(client_, "Label1", QStringLiteral("Толщина лучей, пикселей:"), {530, 325});
+    speWidthRays = MakeSpin(client_, "speWidthRays", {672, 321, 55, 22}, 1, 50, 2,
+                            QStringLiteral("Введите толщину лучей (в пикселях)"));
+
+    btnRun =
+        MakeButton(client_, "btnRun", QStringLiteral("СОЗДАТЬ"), {520, 350, 217, 35}, buttonFont);
+    btnOpen =
+        MakeButton(client_, "btnOpen", QStringLiteral("ОТКРЫТЬ"), {520, 392, 217, 35}, buttonFont);
+    btnUndo =
+        MakeButton(client_, "btnUndo", QStringLiteral("ОТМЕНИТЬ"), {520, 433, 177, 35}, buttonFont);
+    btnUndo->setEnabled(false);
+    lblUndoCount = Place(new QLabel(client_), "lblUndoCount", {703, 440, 27, 21});
+    lblUndoCount->setFont(PixelFont(serif, 19));
+    lblUndoCount->setAlignment(Qt::AlignCenter);
+    btnSave = MakeButton(client_, "btnSave", QStringLiteral("СОХРАНИТЬ"), {520, 473, 217, 35},
+                         buttonFont);
+    btnSave->setEnabled(false);
+}
+
+void TfrmMain::CreateActions() {
+    N4 = MakeAction(this, "N4", QStringLiteral("Создать"), QKeySequence(Qt::CTRL | Qt::Key_N));
+    N2 = MakeAction(this, "N2", QStringLiteral("&Открыть..."), QKeySequence(Qt::CTRL | Qt::Key_O));
+    mniSave = MakeAction(this, "mniSave", QStringLiteral("&Сохранить..."),
+                         QKeySequence(Qt::CTRL | Qt::Key_S));
+    mniUndo = MakeAction(this, "mniUndo", kNoUndoCaption, QKeySequence(Qt::CTRL | Qt::Key_Z));
+    mniUndo->setEnabled(false);
+    mniRestoreRays = MakeAction(this, "mniRestoreRays", QStringLiteral("Восстановить лучи"));
+    mniRestore = MakeAction(this, "mniRestore", QStringLiteral("Восстановить диаграмму"));
+    mniClear = MakeAction(this, "mniClear", QStringLiteral("Очистка"));
+    mnuHelp = MakeAction(this, "mnuHelp", QStringLiteral("Справка"), QKeySequence(Qt::Key_F1));
+    mniAbout = MakeAction(this, "mniAbout", QStringLiteral("О программе"));
+}
+
+void TfrmMain::CreateMenus() {
+    // The menu belongs to the window on every desktop, so the client area is the same
+    // everywhere.
+    menuBar()->setObjectName(QStringLiteral("MainMenu1"));
+    menuBar()->setNativeMenuBar(false);
+
+    N1 = menuBar()->addMenu(QStringLiteral("Файл"));
+    N1->setObjectName(QStringLiteral("N1"));
+    N1->addAction(N4);
+    N5 = AddSeparator(N1, "N5");
+    N1->addAction(N2);
+    N1->addAction(mniSave);
+
+    N6 = menuBar()->addMenu(QStringLiteral("Правка"));
+    N6->setObjectName(QStringLiteral("N6"));
+    N6->addAction(mniUndo);
+    N11 = AddSeparator(N6, "N11");
+    N6->addAction(mniRestoreRays);
+    N6->addAction(mniRestore);
+    N8 = AddSeparator(N6, "N8");
+    N6->addAction(mniClear);
+
+    N10 = menuBar()->addMenu(QStringLiteral("?"));
+    N10->setObjectName(QStringLiteral("N10"));
+    N10->addAction(mnuHelp);
+    N10->addAction(mniAbout);
+}
+
+void TfrmMain::WireEvents() {
+    Wire(this, btnRun, &QPushButton::clicked, &TfrmMain::btnRunClick);
+    Wire(this, N4, &QAction::triggered, &TfrmMain::btnRunClick);
+    Wire(this, mniRestore, &QAction::triggered, &TfrmMain::mniRestoreClick);
+    Wire(this, mniRestoreRays, &QAction::triggered, &TfrmMain::mniRestoreRaysClick);
+    Wire(this, mniClear, &QAction::triggered, &TfrmMain::mniClearClick);
+    Wire(this, mnuHelp, &QAction::triggered, &TfrmMain::mnuHelpClick);
+    Wire(this, mniAbout, &QAction::triggered, &TfrmMain::mniAboutClick);
+}
+
+void TfrmMain::SetUpKeyboard() {
+    windowControls_ = {speRadial,    cgdColor, gbxSelectColorSource, btnOpen, btnSave,
+                       gbxFillStyle, btnUndo,  gbxAlignCentralLine,  btnRun,  speWidthRays,
+                       speCircles};
+    for (QWidget* control : windowControls_) {
+        tabOrder_.append(control);
+        if (qobject_cast<QGroupBox*>(control) || qobject_cast<QPushButton*>(control))
+            control->installEventFilter(this);
+        for (auto* radio : control->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly)) {
+            tabOrder_.append(radio);
+            radio->installEventFilter(this);
+        }
+    }
+    speRadial->setFocus();
+}
+
+bool TfrmMain::event(QEvent* event) {
+    switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::Move:
+    case QEvent::Resize:
+        if (!frameFitted_)
+            FitFrame();
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::event(event);
+}
+
+void TfrmMain::FitFrame() {
+    // The window manager tells the size of the frame only once the window is on the screen;
+    // the designed bounds include it, so the client area gives way once it is known.
+    const QSize frame = frameGeometry().size();
+    const QSize client = geometry().size();
+    if (frame == client || isMaximized() || isMinimized() || isFullScreen())
+        return;
+    frameFitted_ = true;
+    resize(kWindowBounds.size() - (frame - client));
+}
+
+bool TfrmMain::focusNextPrevChild(bool next) {
+    QWidget* target = NextTabStop(focusWidget(), next);
+    if (!target)
+        return false;
+    target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
+bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn) {
+        // A radio button reached by the keyboard or given the focus by a command is selected,
+        // and so clicked, on the way in.
+        if (auto* radio = qobject_cast<QRadioButton*>(watched); radio && !radio->isChecked())
+            radio->setChecked(true);
+        return false;
+    }
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->modifiers() & Qt::AltModifier)
+        return false;
+    const bool forward = key->key() == Qt::Key_Right || key->key() == Qt::Key_Down;
+    if (IsArrowKey(key->key())) {
+        QWidget* target = nullptr;
+        if (auto* radio = qobject_cast<QRadioButton*>(watched))
+            target = NextRadio(radio, forward);
+        else if (qobject_cast<QPushButton*>(watched) || qobject_cast<QGroupBox*>(watched))
+            target = NextWindowControl(static_cast<QWidget*>(watched), forward);
+        else
+            return false;
+        if (target)
+            target->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+    }
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+        if (auto* button = qobject_cast<QPushButton*>(watched)) {
+            button->click();
+            return true;
+        }
+    }
+    return false;
+}
+
+QWidget* TfrmMain::NextTabStop(QWidget* from, bool forward) const {
+    const qsizetype count = tabOrder_.size();
+    qsizetype start = -1;
+    for (QWidget* widget = from; widget && start < 0 && widget != client_;
+         widget = widget->parentWidget())
+        start = tabOrder_.indexOf(widget);
+    if (start < 0)
+        start = forward ? count - 1 : 0;
+    for (qsizetype step = 1; step <= count; ++step) {
+        QWidget* candidate = tabOrder_[(start + (forward ? step : count - step)) % count];
+        if (IsTabStop(candidate))
+            return candidate;
+    }
+    return nullptr;
+}
+
+QWidget* TfrmMain::NextWindowControl(QWidget* from, bool forward) const {
+    const qsizetype count = windowControls_.size();
+    const qsizetype start = windowControls_.indexOf(from);
+    if (start < 0)
+        return nullptr;
+    for (qsizetype step = 1; step < count; ++step) {
+        QWidget* candidate = windowControls_[(start + (forward ? step : count - step)) % count];
+        if (CanFocus(candidate, this))
+            return candidate;
+    }
+    return nullptr;
+}
+
+QRadioButton* TfrmMain::NextRadio(QRadioButton* from, bool forward) const {
+    const QList<QRadioButton*> group =
+        from->parentWidget()->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly);
+    const qsizetype count = group.size();
+    const qsizetype start = group.indexOf(from);
+    for (qsizetype step = 1; step < count; ++step) {
+        QRadioButton* candidate = group[(start + (forward ? step : count - step)) % count];
+        if (CanFocus(candidate, this))
+            return candidate;
+    }
+    return nullptr;
+}
+
+bool TfrmMain::IsTabStop(QWidget* control) const {
+    if (!CanFocus(control, this))
+        return false;
+    if (auto* radio = qobject_cast<QRadioButton*>(control))
+        return radio->isChecked();
+    return qobject_cast<QPushButton*>(control) || qobject_cast<TSpinEdit*>(control);
+}
+
+TCanvas& TfrmMain::Canvas() {
+    return imgDiagramm->Picture().Canvas();
+}
+
+void TfrmMain::EnableSurfaceAndSave() {
+    imgDiagramm->setEnabled(true);
+    btnSave->setEnabled(true);
+    mniSave->setEnabled(true);
+}
+
+void TfrmMain::btnRunClick(QObject* sender) {
+    mniClearClick(sender);
+    ResetUndoHistory();
+    EnableSurfaceAndSave();
+    Canvas().Brush.Color = clWhite;
+    mniRestoreClick(sender);
+}
+
+void TfrmMain::mniRestoreClick(QObject* sender) {
+    EnableSurfaceAndSave();
+    diagram::DrawCircles(Canvas(), speCircles->Value());
+    mniRestoreRaysClick(sender);
+}
+
+void TfrmMain::mniRestoreRaysClick(QObject*) {
+    const auto orientation = rbnVertical->isChecked() ? diagram::Orientation::Vertical
+                                                      : diagram::Orientation::Horizontal;
+    diagram::RestoreRays(Canvas(), speRadial->Value(), speWidthRays->Value(), orientation);
+}
+
+void TfrmMain::mniClearClick(QObject*) {
+    diagram::Clear(Canvas(), imgDiagramm->height());
+}
+
+void TfrmMain::ResetUndoHistory() {
+    lblUndoCount->clear();
+    mniUndo->setText(kNoUndoCaption);
+    mniUndo->setEnabled(false);
+    btnUndo->setEnabled(false);
+}
+
+void TfrmMain::mnuHelpClick(QObject*) {
+    if (frmHelp_ && !frmHelp_->isVisible())
+        frmHelp_->show();
+}
+
+void TfrmMain::mniAboutClick(QObject*) {
+    if (frmAbout_ && !frmAbout_->isVisible())
+        frmAbout_->show();
+}
+
+} // namespace kvarnet
