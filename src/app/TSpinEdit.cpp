@@ -1,0 +1,216 @@
+#include "app/TSpinEdit.h"
+
+#include "app/SpinValue.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
+#include <QStyle>
+#include <QToolButton>
+
+namespace kvarnet {
+
+namespace {
+
+constexpr int kButtonWidth = 15;
+
+TSpinEdit::BeepFunction beepFunction = &QApplication::beep;
+
+void Beep() {
+    beepFunction();
+}
+
+bool IsUndoOrRedo(const QKeyEvent* event) {
+    return event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo);
+}
+
+// Characters the field takes from the keyboard; everything printable beyond these is refused.
+bool IsAcceptedCharacter(QChar c) {
+    return (c >= u'0' && c <= u'9') || c == u'+' || c == u'-' ||
+           QLocale().decimalPoint().contains(c);
+}
+
+// The focus going to a menu, a popup or another window is no move to another control of
+// this window: the field keeps its text as typed, so that a menu command reads it so.
+bool MovesToAnotherControl(Qt::FocusReason reason) {
+    return reason != Qt::PopupFocusReason && reason != Qt::MenuBarFocusReason &&
+           reason != Qt::ActiveWindowFocusReason;
+}
+
+// Entering by a mouse click leaves the caret where it was clicked; coming back from a menu
+// or another window keeps whatever was selected before.
+bool SelectsAllOnEntry(Qt::FocusReason reason) {
+    return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+           reason == Qt::ShortcutFocusReason || reason == Qt::OtherFocusReason;
+}
+
+QToolButton* MakeArrowButton(Qt::ArrowType arrow, QWidget* parent) {
+    auto* button = new QToolButton(parent);
+    button->setArrowType(arrow);
+    button->setAutoRepeat(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setCursor(Qt::ArrowCursor);
+    return button;
+}
+
+} // namespace
+
+TSpinEdit::TSpinEdit(QWidget* parent)
+    : QWidget(parent), editor_(new QLineEdit(this)),
+      upButton_(MakeArrowButton(Qt::UpArrow, editor_)),
+      downButton_(MakeArrowButton(Qt::DownArrow, editor_)) {
+    editor_->setTextMargins(0, 0, kButtonWidth, 0);
+    editor_->installEventFilter(this);
+    setFocusPolicy(editor_->focusPolicy());
+    setFocusProxy(editor_);
+
+    // The step runs on every press, and again on every repeat while the button is held. The
+    // buttons take no focus themselves, so a press hands it to the editor, their parent.
+    connect(upButton_, &QToolButton::pressed, this, [this] { Step(1); });
+    connect(downButton_, &QToolButton::pressed, this, [this] { Step(-1); });
+
+    SetValue(0);
+    PlaceButtons();
+}
+
+int TSpinEdit::Value() const {
+    return ReadSpinValue(editor_->text(), minValue_);
+}
+
+void TSpinEdit::SetValue(int value) {
+    editor_->setText(QString::number(value));
+}
+
+QString TSpinEdit::Text() const {
+    return editor_->text();
+}
+
+void TSpinEdit::SetText(const QString& text) {
+    editor_->setText(text);
+}
+
+TSpinEdit::BeepFunction TSpinEdit::SetBeepFunction(BeepFunction beep) {
+    const BeepFunction previous = beepFunction;
+    beepFunction = beep;
+    return previous;
+}
+
+bool TSpinEdit::event(QEvent* event) {
+    if (event->type() == QEvent::Show) {
+        editor_->setAccessibleName(accessibleName());
+    }
+    return QWidget::event(event);
+}
+
+bool TSpinEdit::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != editor_) {
+        return QWidget::eventFilter(watched, event);
+    }
+    switch (event->type()) {
+    case QEvent::ShortcutOverride:
+        // The line edit claims the undo keys for its own history; the window's undo command
+        // has to get them instead.
+        if (IsUndoOrRedo(static_cast<QKeyEvent*>(event))) {
+            event->ignore();
+            return true;
+        }
+        break;
+    case QEvent::KeyPress:
+        return EditorKeyPress(static_cast<QKeyEvent*>(event));
+    case QEvent::FocusIn: {
+        editor_->setAccessibleName(accessibleName());
+        if (SelectsAllOnEntry(static_cast<QFocusEvent*>(event)->reason())) {
+            editor_->selectAll();
+        }
+        break;
+    }
+    case QEvent::FocusOut:
+        if (MovesToAnotherControl(static_cast<QFocusEvent*>(event)->reason())) {
+            ClampText();
+        }
+        break;
+    case QEvent::ContextMenu:
+        EditorContextMenu(static_cast<QContextMenuEvent*>(event));
+        return true;
+    default:
+        break;
+    }
+    return false;
+}
+
+void TSpinEdit::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    editor_->setGeometry(rect());
+    PlaceButtons();
+}
+
+bool TSpinEdit::EditorKeyPress(QKeyEvent* event) {
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if ((event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) &&
+        modifiers == Qt::NoModifier) {
+        Step(event->key() == Qt::Key_Up ? 1 : -1);
+        return true;
+    }
+    if (IsUndoOrRedo(event)) {
+        return true;
+    }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        Beep();
+        return true;
+    }
+    const QString text = event->text();
+    const bool typesText =
+        !text.isEmpty() && text.front().isPrint() &&
+        !(modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (typesText && !std::all_of(text.begin(), text.end(), IsAcceptedCharacter)) {
+        Beep();
+        return true;
+    }
+    return false;
+}
+
+void TSpinEdit::EditorContextMenu(QContextMenuEvent* event) {
+    QMenu* menu = editor_->createStandardContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    // The standard items carry no names. Their captions come from the line edit's own
+    // translations, followed by the shortcut after a tab where one is shown.
+    const QString undoCaption = QLineEdit::tr("&Undo");
+    const QString redoCaption = QLineEdit::tr("&Redo");
+    for (QAction* action : menu->actions()) {
+        const QString caption = action->text().section(u'\t', 0, 0);
+        if (caption == undoCaption || caption == redoCaption) {
+            menu->removeAction(action);
+        }
+    }
+    const QList<QAction*> rest = menu->actions();
+    if (!rest.isEmpty() && rest.front()->isSeparator()) {
+        menu->removeAction(rest.front());
+    }
+    menu->popup(event->globalPos());
+}
+
+void TSpinEdit::Step(int delta) {
+    SetValue(ClampSpinValue(std::int64_t{Value()} + delta, minValue_, maxValue_));
+}
+
+void TSpinEdit::ClampText() {
+    const int value = Value();
+    const int clamped = ClampSpinValue(value, minValue_, maxValue_);
+    if (clamped != value) {
+        SetValue(clamped);
+    }
+}
+
+void TSpinEdit::PlaceButtons() {
+    const int frame = editor_->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, editor_);
+    const int x = editor_->width() - frame - kButtonWidth;
+    const int inner = std::max(editor_->height() - 2 * frame, 2);
+    upButton_->setGeometry(x, frame, kButtonWidth, inner / 2);
+    downButton_->setGeometry(x, frame + inner / 2, kButtonWidth, inner - inner / 2);
+}
+
+} // namespace kvarnet
