@@ -10,11 +10,11 @@ namespace kvarnet {
 class TBitmap;
 
 // A horizontal run of pixels x1 .. x2 (both included) on row y.
-struct Run {
+struct PixelRun {
     int y = 0;
     int x1 = 0;
     int x2 = 0;
-    friend bool operator==(const Run&, const Run&) = default;
+    friend bool operator==(const PixelRun&, const PixelRun&) = default;
 };
 
 // Finds the region of a border fill as horizontal runs. The region is every pixel reached
@@ -26,7 +26,7 @@ class FloodFill {
 public:
     // The runs of the region around (x, y), each pixel in exactly one run; empty when
     // (x, y) lies outside the bitmap or on the border colour. Valid until the next call.
-    const std::vector<Run>& FindRegion(const TBitmap& bitmap, int x, int y, TColor border);
+    const std::vector<PixelRun>& FindRegion(const TBitmap& bitmap, int x, int y, TColor border);
 
 private:
     struct Seed {
@@ -36,7 +36,7 @@ private:
 
     std::vector<std::uint8_t> visited_;
     std::vector<Seed> seeds_;
-    std::vector<Run> runs_;
+    std::vector<PixelRun> runs_;
 };
 
 } // namespace kvarnet

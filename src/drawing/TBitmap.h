@@ -23,13 +23,13 @@ enum class TPixelFormat { pfDevice, pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf
 class TBitmap {
 public:
     // One pixel in memory: 0xFFRRGGBB, the layout of a 32-bit RGB display image.
-    using Pixel = std::uint32_t;
+    using Pixel32 = std::uint32_t;
 
-    static constexpr Pixel ToPixel(TColor color) {
-        return 0xFF000000u | (Pixel{RedOf(color)} << 16) | (Pixel{GreenOf(color)} << 8) |
+    static constexpr Pixel32 ToPixel(TColor color) {
+        return 0xFF000000u | (Pixel32{RedOf(color)} << 16) | (Pixel32{GreenOf(color)} << 8) |
                BlueOf(color);
     }
-    static constexpr TColor ToColor(Pixel pixel) {
+    static constexpr TColor ToColor(Pixel32 pixel) {
         return RgbColor((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
     }
 
@@ -61,8 +61,8 @@ public:
     void SetPixel(int x, int y, TColor color) { pixels_[Index(x, y)] = ToPixel(color); }
 
     // Row y, Width() pixels long; y must lie inside the bitmap.
-    Pixel* ScanLine(int y) { return pixels_.data() + Index(0, y); }
-    const Pixel* ScanLine(int y) const { return pixels_.data() + Index(0, y); }
+    Pixel32* ScanLine(int y) { return pixels_.data() + Index(0, y); }
+    const Pixel32* ScanLine(int y) const { return pixels_.data() + Index(0, y); }
 
     TCanvas& Canvas();
 
@@ -82,7 +82,7 @@ private:
     int width_ = 0;
     int height_ = 0;
     TPixelFormat pixelFormat_ = TPixelFormat::pfDevice;
-    std::vector<Pixel> pixels_;
+    std::vector<Pixel32> pixels_;
     std::unique_ptr<TCanvas> canvas_;
 };
 

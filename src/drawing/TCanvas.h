@@ -45,7 +45,7 @@ private:
 
     TBitmap& bitmap_;
     TPoint penPos_;
-    FloodFill fill_;
+    kvarnet::FloodFill fill_;
 };
 
 } // namespace kvarnet

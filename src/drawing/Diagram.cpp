@@ -1,0 +1,99 @@
+#include "drawing/Diagram.h"
+
+#include "drawing/TCanvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kvarnet::diagram {
+namespace {
+
+// π rounded to the 64-bit significand of the extended format (just above the true value),
+// and exactly half and twice that.
+constexpr long double kPi = 0xc.90fdaa22168c235p-2L;
+constexpr long double kHalfPi = kPi / 2;
+constexpr long double kTwoPi = kPi * 2;
+
+// One coordinate of a ray's end: the centre plus the rounded offset.
+int EndCoordinate(long double offset) {
+    return kCentre + static_cast<int>(RoundHalfEven(offset * static_cast<long double>(kCentre)));
+}
+
+} // namespace
+
+long long RoundHalfEven(long double value) {
+    const long double below = std::floor(value);
+    const long double fraction = value - below;
+    long double result = below;
+    if (fraction > 0.5L || (fraction == 0.5L && std::fmod(below, 2.0L) != 0))
+        result = below + 1;
+    return static_cast<long long>(result);
+}
+
+int RingStep(int circles) { return circles < 2 ? 0 : static_cast<int>(kSize / (2LL * circles)); }
+
+std::vector<TPoint> RayEnds(int sectors, Orientation orientation) {
+    std::vector<TPoint> ends;
+    if (sectors <= 0)
+        return ends;
+    const long double count = std::min(sectors, kMaxRays);
+    // The step and the running sum are kept as doubles, while every operation on them is
+    // carried out in extended precision; the loop runs until the double sum reaches the
+    // extended 2π, which takes N or N + 1 passes depending on how the sums round.
+    const double step = static_cast<double>(kTwoPi / count);
+    double sum = 0;
+    ends.reserve(static_cast<std::size_t>(count) + 1);
+    do {
+        sum = static_cast<double>(static_cast<long double>(sum) + static_cast<long double>(step));
+        const long double angle = sum;
+        TPoint end;
+        if (orientation == Orientation::Horizontal) {
+            end.X = EndCoordinate(std::cos(kPi - angle));
+            end.Y = EndCoordinate(std::sin(kPi + angle));
+        } else {
+            end.X = EndCoordinate(std::cos(kHalfPi - angle));
+            end.Y = EndCoordinate(std::sin(kHalfPi + angle));
+        }
+        ends.push_back(end);
+    } while (kTwoPi > static_cast<long double>(sum));
+    return ends;
+}
+
+void Clear(TCanvas& canvas, int height) {
+    canvas.Pen.Color = clWhite;
+    canvas.Brush.Color = clWhite;
+    canvas.FillRect(0, 0, height, height);
+}
+
+void DrawCircles(TCanvas& canvas, int circles) {
+    canvas.Pen.Color = clBlack;
+    canvas.Ellipse(0, 0, kSize, kSize);
+    // With more than 250 circles the step is 0 and every inner circle would be the outer
+    // one again.
+    const int step = RingStep(circles);
+    if (step == 0)
+        return;
+    for (int k = 2; k <= circles; ++k) {
+        const int d = step * (k - 1);
+        canvas.Ellipse(d, d, kSize - d, kSize - d);
+    }
+}
+
+void RestoreRays(TCanvas& canvas, int sectors, int rayWidth, Orientation orientation) {
+    const std::vector<TPoint> ends = RayEnds(sectors, orientation);
+    canvas.Pen.SetWidth(rayWidth);
+    for (std::size_t i = 0; i < ends.size(); ++i) {
+        const TPoint end = ends[i];
+        // A ray to the same end as the one before covers the same pixels again; with many
+        // thousands of sectors most of them do.
+        if (i > 0 && end == ends[i - 1]) {
+            canvas.MoveTo(end.X, end.Y);
+            continue;
+        }
+        canvas.MoveTo(kCentre, kCentre);
+        canvas.LineTo(end.X, end.Y);
+    }
+    canvas.Pen.SetWidth(1);
+}
+
+} // namespace kvarnet::diagram

@@ -1,0 +1,33 @@
+#include "drawing/TPicture.h"
+
+#include "drawing/TCanvas.h"
+
+namespace kvarnet {
+
+TPicture::TPicture(int width, int height) : width_(width), height_(height) {}
+
+TCanvas& TPicture::Canvas() {
+    if (!bitmap_)
+        Put(std::make_unique<TBitmap>(width_, height_, clWhite));
+    return bitmap_->Canvas();
+}
+
+TBitmap& TPicture::Bitmap() {
+    if (!bitmap_)
+        Put(std::make_unique<TBitmap>());
+    return *bitmap_;
+}
+
+void TPicture::Install(const TBitmap& picture) { Put(std::make_unique<TBitmap>(picture)); }
+
+void TPicture::Put(std::unique_ptr<TBitmap> bitmap) {
+    bitmap_ = std::move(bitmap);
+    bitmap_->OnChange = [this] {
+        if (OnChange)
+            OnChange();
+    };
+    if (OnChange)
+        OnChange();
+}
+
+} // namespace kvarnet

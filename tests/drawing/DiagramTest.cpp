@@ -1,0 +1,323 @@
+#include "RegionLabels.h"
+#include "drawing/Diagram.h"
+#include "drawing/TBitmap.h"
+#include "drawing/TCanvas.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <map>
+#include <set>
+#include <vector>
+
+namespace kvarnet {
+namespace {
+
+using diagram::Orientation;
+using test::LabelRegions;
+
+struct RayCase {
+    int sectors;
+    std::vector<TPoint> horizontal;
+    std::vector<TPoint> vertical;
+};
+
+const RayCase kRayCases[] = {
+    {2, {{500, 250}, {0, 250}}, {{250, 0}, {250, 500}}},
+    {3, {{375, 33}, {375, 467}, {0, 250}}, {{467, 125}, {33, 125}, {250, 500}}},
+    {4,
+     {{250, 0}, {500, 250}, {250, 500}, {0, 250}},
+     {{500, 250}, {250, 0}, {0, 250}, {250, 500}}},
+    {6,
+     {{125, 33}, {375, 33}, {500, 250}, {375, 467}, {125, 467}, {0, 250}},
+     {{467, 375}, {467, 125}, {250, 0}, {33, 125}, {33, 375}, {250, 500}}},
+    {8,
+     {{73, 73}, {250, 0}, {427, 73}, {500, 250}, {427, 427}, {250, 500}, {73, 427}, {0, 250}},
+     {{427, 427}, {500, 250}, {427, 73}, {250, 0}, {73, 73}, {0, 250}, {73, 427}, {250, 500}}},
+};
+
+class RayEndsTest : public ::testing::TestWithParam<RayCase> {};
+
+TEST_P(RayEndsTest, EndPointsInDrawingOrder) {
+    const RayCase& c = GetParam();
+    for (const auto& [orientation, expected] :
+         {std::pair{Orientation::Horizontal, c.horizontal},
+          std::pair{Orientation::Vertical, c.vertical}}) {
+        std::vector<TPoint> ends = diagram::RayEnds(c.sectors, orientation);
+        ASSERT_GE(ends.size(), expected.size());
+        if (ends.size() == expected.size() + 1) {
+            EXPECT_EQ(ends.back(), ends.front()); // the extra pass repeats the first ray
+            ends.pop_back();
+        }
+        ASSERT_EQ(ends.size(), expected.size());
+        for (std::size_t i = 0; i < ends.size(); ++i) {
+            EXPECT_EQ(ends[i].X, expected[i].X) << "N=" << c.sectors << " ray " << i + 1;
+            EXPECT_EQ(ends[i].Y, expected[i].Y) << "N=" << c.sectors << " ray " << i + 1;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RayEndsTest, ::testing::ValuesIn(kRayCases),
+                         [](const auto& info) { return "N" + std::to_string(info.param.sectors); });
+
+// The loop runs until the double sum reaches the extended 2π: N or N + 1 passes. Of 2 .. 360,
+// 199 take N + 1, and every N gives exactly N distinct rays, the last one N's own direction.
+TEST(RayEnds, PassCountsForEverySectorCount) {
+    int extra = 0;
+    for (int n = 2; n <= 360; ++n) {
+        const std::vector<TPoint> ends = diagram::RayEnds(n, Orientation::Horizontal);
+        ASSERT_TRUE(ends.size() == static_cast<std::size_t>(n) ||
+                    ends.size() == static_cast<std::size_t>(n) + 1)
+            << n;
+        extra += ends.size() == static_cast<std::size_t>(n) + 1;
+        ASSERT_EQ(diagram::RayEnds(n, Orientation::Vertical).size(), ends.size()) << n;
+        const std::set<std::pair<int, int>> distinct = [&] {
+            std::set<std::pair<int, int>> s;
+            for (const TPoint& p : ends)
+                s.insert({p.X, p.Y});
+            return s;
+        }();
+        ASSERT_EQ(distinct.size(), static_cast<std::size_t>(n)) << n;
+        ASSERT_EQ(ends[n - 1], (TPoint{0, 250})) << n;
+    }
+    EXPECT_EQ(extra, 199);
+    for (const int n : {2, 4, 5, 7, 8, 9, 10, 360})
+        EXPECT_EQ(diagram::RayEnds(n, Orientation::Horizontal).size(), n + 1u) << n;
+    for (const int n : {3, 6, 12, 90, 357})
+        EXPECT_EQ(diagram::RayEnds(n, Orientation::Horizontal).size(), n + 0u) << n;
+}
+
+TEST(RayEnds, ValuesOutsideTheFieldRange) {
+    EXPECT_TRUE(diagram::RayEnds(0, Orientation::Horizontal).empty());
+    EXPECT_TRUE(diagram::RayEnds(-5, Orientation::Vertical).empty());
+    EXPECT_TRUE(diagram::RayEnds(INT_MIN, Orientation::Vertical).empty());
+    EXPECT_EQ(diagram::RayEnds(1, Orientation::Horizontal).front(), (TPoint{0, 250}));
+    EXPECT_GE(diagram::RayEnds(400, Orientation::Horizontal).size(), 400u);
+    const std::size_t most = diagram::RayEnds(INT_MAX, Orientation::Horizontal).size();
+    EXPECT_LE(most, static_cast<std::size_t>(diagram::kMaxRays) + 1);
+    EXPECT_GE(most, static_cast<std::size_t>(diagram::kMaxRays));
+}
+
+TEST(RoundHalfEven, HalvesGoToTheEvenNeighbour) {
+    const std::pair<long double, long long> cases[] = {
+        {2.5L, 2},   {3.5L, 4},   {-2.5L, -2}, {-3.5L, -4}, {0.5L, 0},    {1.5L, 2},
+        {2.4L, 2},   {2.6L, 3},   {-2.6L, -3}, {0.0L, 0},   {249.5L, 250}, {-0.5L, 0},
+        {216.50000000000001L, 217}};
+    for (const auto& [value, expected] : cases)
+        EXPECT_EQ(diagram::RoundHalfEven(value), expected) << static_cast<double>(value);
+}
+
+TEST(RingStep, IntegerDivisionOfTheSurface) {
+    const std::pair<int, int> cases[] = {{1, 0},  {2, 125}, {3, 83},  {4, 62},         {5, 50},
+                                         {7, 35}, {250, 1}, {251, 0}, {INT_MAX, 0},    {0, 0},
+                                         {-3, 0}};
+    for (const auto& [circles, step] : cases)
+        EXPECT_EQ(diagram::RingStep(circles), step) << circles;
+}
+
+// The blank diagram as "Create" draws it: clear, white brush, circles, rays.
+void Create(TCanvas& canvas, int circles, int sectors, int width, Orientation orientation) {
+    diagram::Clear(canvas);
+    canvas.Brush.Color = clWhite;
+    diagram::DrawCircles(canvas, circles);
+    diagram::RestoreRays(canvas, sectors, width, orientation);
+}
+
+TBitmap Create(int circles, int sectors, int width, Orientation orientation) {
+    TBitmap bitmap(500, 500, clWhite);
+    Create(bitmap.Canvas(), circles, sectors, width, orientation);
+    return bitmap;
+}
+
+// Leftmost black pixel of row y, or -1.
+int FirstBlack(const TBitmap& bitmap, int y, int from = 0) {
+    for (int x = from; x < bitmap.Width(); ++x)
+        if (bitmap.Pixel(x, y) == clBlack)
+            return x;
+    return -1;
+}
+
+TEST(Create, StartValuesGiveFiveCirclesAndATwoPixelDiameter) {
+    const TBitmap bitmap = Create(5, 2, 2, Orientation::Horizontal);
+    // Along the vertical through the middle, the circles are crossed at rows d and
+    // 499 - d for d = 0, 50, 100, 150, 200.
+    std::vector<int> rows;
+    for (int y = 0; y < 500; ++y)
+        if (bitmap.Pixel(100 + 150, y) == clBlack && (y < 249 || y > 250))
+            rows.push_back(y);
+    EXPECT_EQ(rows, (std::vector<int>{0, 50, 100, 150, 200, 299, 349, 399, 449, 499}));
+    for (int x = 0; x < 500; ++x) {
+        ASSERT_EQ(bitmap.Pixel(x, 249), clBlack) << x;
+        ASSERT_EQ(bitmap.Pixel(x, 250), clBlack) << x;
+    }
+    for (const int x : {25, 75, 125, 175, 225, 275, 325, 375, 425, 475}) {
+        EXPECT_EQ(bitmap.Pixel(x, 248), clWhite) << x;
+        EXPECT_EQ(bitmap.Pixel(x, 251), clWhite) << x;
+    }
+}
+
+TEST(Create, CircleBoxesFollowTheRingStep) {
+    // n = 3: boxes (83, 83, 417, 417) and (166, 166, 334, 334); 7 circles step by 35.
+    const TBitmap three = Create(3, 4, 1, Orientation::Horizontal);
+    EXPECT_EQ(FirstBlack(three, 249, 1), 83);
+    EXPECT_EQ(FirstBlack(three, 249, 84), 166);
+    EXPECT_EQ(FirstBlack(three, 249, 167), 250); // the vertical ray
+    const TBitmap seven = Create(7, 2, 1, Orientation::Vertical);
+    int at = 0;
+    for (int k = 1; k <= 7; ++k) {
+        at = FirstBlack(seven, 249, at);
+        EXPECT_EQ(at, 35 * (k - 1)) << k;
+        ++at;
+    }
+    const TBitmap one = Create(1, 2, 1, Orientation::Vertical);
+    EXPECT_EQ(FirstBlack(one, 249, 1), 249); // only the outer circle, then the vertical ray
+}
+
+TEST(Create, OutOfRangeCountsStayQuickAndSound) {
+    for (const int circles : {0, -1, INT_MIN, 300, INT_MAX}) {
+        const TBitmap bitmap = Create(circles, 4, 1, Orientation::Horizontal);
+        EXPECT_EQ(FirstBlack(bitmap, 249, 1), 250) << circles; // outer circle only
+    }
+    const TBitmap none = Create(5, 0, 2, Orientation::Horizontal);
+    EXPECT_EQ(none.Pixel(250, 10), clWhite); // no rays, no division by zero
+    const TBitmap many = Create(5, INT_MAX, 1, Orientation::Horizontal);
+    EXPECT_EQ(many.Pixel(250, 50), clBlack);
+    const TBitmap wide = Create(5, 8, INT_MAX, Orientation::Horizontal);
+    EXPECT_EQ(wide.Pixel(0, 0), clBlack); // a ray wider than the picture covers it all
+}
+
+// What each command leaves on the canvas.
+TEST(Commands, CanvasStateLeftBehind) {
+    TBitmap bitmap(500, 500);
+    TCanvas& canvas = bitmap.Canvas();
+    canvas.Brush.Color = clRed;
+    canvas.Pen.SetWidth(3);
+    diagram::Clear(canvas);
+    EXPECT_EQ(canvas.Pen.Color, clWhite);
+    EXPECT_EQ(canvas.Brush.Color, clWhite);
+    EXPECT_EQ(canvas.Pen.Width(), 3);
+    diagram::RestoreRays(canvas, 6, 7, Orientation::Vertical);
+    EXPECT_EQ(canvas.Pen.Width(), 1);
+    EXPECT_EQ(canvas.Pen.Color, clWhite);
+    EXPECT_EQ(bitmap.Pixel(250, 100), clWhite); // white rays on white
+    canvas.Brush.Color = clRed;
+    diagram::DrawCircles(canvas, 2);
+    EXPECT_EQ(canvas.Pen.Color, clBlack);
+    EXPECT_EQ(canvas.Brush.Color, clRed);
+    EXPECT_EQ(bitmap.Pixel(60, 250), clRed); // the disc takes the current brush
+    EXPECT_EQ(bitmap.Pixel(2, 2), clWhite);
+}
+
+// On a larger picture only the top-left square changes, apart from the round ends of wide
+// rays; on a smaller one everything beyond is clipped.
+TEST(Commands, OtherPictureSizes) {
+    TBitmap large(800, 600, clGreen);
+    TCanvas& canvas = large.Canvas();
+    diagram::Clear(canvas);
+    diagram::DrawCircles(canvas, 5);
+    diagram::RestoreRays(canvas, 4, 10, Orientation::Horizontal);
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 800; ++x)
+            if (x >= 506 || y >= 506) {
+                ASSERT_EQ(large.Pixel(x, y), clGreen) << x << "," << y;
+            }
+    EXPECT_EQ(large.Pixel(502, 250), clBlack);
+    EXPECT_EQ(large.Pixel(600, 250), clGreen);
+
+    TBitmap small(300, 300, clGreen);
+    diagram::Clear(small.Canvas());
+    diagram::DrawCircles(small.Canvas(), 5);
+    diagram::RestoreRays(small.Canvas(), 8, 3, Orientation::Vertical);
+    EXPECT_EQ(small.Pixel(0, 249), clBlack);
+    EXPECT_EQ(small.Pixel(299, 299), clWhite);
+}
+
+// For every sector count, both orientations and every circle count, with rays one pixel
+// wide: each white region holds the pixels of one segment only, and none reaches past the
+// outer circle. Pixels within 1.5 pixels of an outline count for no segment, since the
+// outline's rasterisation may put them on either side.
+TEST(Create, EverySegmentIsClosed) {
+    constexpr double kCentre = 249.5; // the circles' centre
+    constexpr double kRayStart = 250; // the pixel the rays start from
+    std::vector<double> angle(500 * 500), radius(500 * 500), rayDistance(500 * 500);
+    for (int y = 0; y < 500; ++y)
+        for (int x = 0; x < 500; ++x) {
+            angle[y * 500 + x] = std::atan2(y - kRayStart, x - kRayStart);
+            radius[y * 500 + x] = std::hypot(x - kCentre, y - kCentre);
+            rayDistance[y * 500 + x] = std::hypot(x - kRayStart, y - kRayStart);
+        }
+    TBitmap bitmap(500, 500);
+    std::vector<int> labels;
+    for (const Orientation orientation : {Orientation::Horizontal, Orientation::Vertical}) {
+        for (int n = 2; n <= 360; ++n) {
+            // The rays' directions, sorted, with the sector of each pixel between them.
+            std::vector<double> rays;
+            for (const TPoint& end : diagram::RayEnds(n, orientation))
+                rays.push_back(std::atan2(end.Y - kRayStart, end.X - kRayStart));
+            std::sort(rays.begin(), rays.end());
+            rays.erase(std::unique(rays.begin(), rays.end()), rays.end());
+            std::vector<int> sector(500 * 500);
+            std::vector<bool> nearRay(500 * 500);
+            const double step = 2 * M_PI / static_cast<double>(rays.size());
+            const int count = static_cast<int>(rays.size());
+            for (int i = 0; i < 500 * 500; ++i) {
+                // The first ray above the pixel's direction, found from an estimate.
+                const double a = angle[i];
+                int above = std::clamp(static_cast<int>((a - rays[0]) / step) + 1, 0, count);
+                while (above > 0 && rays[above - 1] > a)
+                    --above;
+                while (above < count && rays[above] <= a)
+                    ++above;
+                const double hi = above == count ? rays.front() + 2 * M_PI : rays[above];
+                const double lo = above == 0 ? rays.back() - 2 * M_PI : rays[above - 1];
+                sector[i] = above % count;
+                // Distance to the nearer bounding ray, from below: sin(d) >= d - d³/6.
+                const double d = std::min(a - lo, hi - a);
+                nearRay[i] = d > M_PI / 2 || rayDistance[i] * (d - d * d * d / 6) < 1.5;
+            }
+            for (int circles = 1; circles <= 5; ++circles) {
+                Create(bitmap.Canvas(), circles, n, 1, orientation);
+                const int regions = LabelRegions(bitmap, clBlack, labels);
+                const int step = diagram::RingStep(circles);
+                // Each region's segment: -1 unknown yet, ring * 1000 + sector otherwise, and
+                // -2 for the outside.
+                std::vector<int> owner(regions, -1);
+                for (int i = 0; i < 500 * 500; ++i) {
+                    const int label = labels[i];
+                    if (label < 0)
+                        continue;
+                    const double r = radius[i];
+                    int id;
+                    if (r > 251.5) {
+                        id = -2;
+                    } else {
+                        if (r > 248.5 || nearRay[i])
+                            continue;
+                        int ring = 0;
+                        bool nearCircle = false;
+                        for (int k = 1; k < circles; ++k) {
+                            const double rk = 250 - step * k;
+                            nearCircle = nearCircle || std::abs(r - rk) < 1.5;
+                            ring += r < rk;
+                        }
+                        if (nearCircle)
+                            continue;
+                        id = ring * 1000 + sector[i];
+                    }
+                    if (owner[label] == -1)
+                        owner[label] = id;
+                    if (owner[label] != id)
+                        FAIL() << "segments " << owner[label] << " and " << id
+                               << " meet: N=" << n << " n=" << circles << " vertical="
+                        << (orientation == Orientation::Vertical) << " at " << i % 500 << ","
+                        << i / 500;
+                }
+            }
+        }
+    }
+}
+
+} // namespace
+} // namespace kvarnet
