@@ -43,7 +43,7 @@ void TImage::paintEvent(QPaintEvent* event) {
             const auto* first =
                 reinterpret_cast<const uchar*>(bitmap->ScanLine(shown.top()) + shown.left());
             const QImage rows(first, shown.width(), shown.height(),
-                              static_cast<qsizetype>(bitmap->Width()) * sizeof(TBitmap::Pixel),
+                              static_cast<qsizetype>(bitmap->Width()) * sizeof(TBitmap::Pixel32),
                               QImage::Format_RGB32);
             painter.drawImage(shown.topLeft(), rows);
         }

@@ -12,6 +12,8 @@
 namespace kvarnet {
 namespace {
 
+__extension__ using Wide = __int128;
+
 // A run of pixels [l, r] of one row; empty when l > r.
 struct Span {
     long long l = 1;
@@ -169,7 +171,12 @@ void TCanvas::ThinLine(TPoint from, TPoint to) {
     const TBitmap::Pixel32 pen = TBitmap::ToPixel(Pen.Color);
     for (long long i = iFirst; i <= iLast; ++i) {
         const long long major = major0 + majorStep * i;
-        const long long minor = minor0 + minorStep * ((2 * i * minorAbs + n) / (2 * n));
+        // i·minorAbs reaches 2^64 for lines across the whole coordinate range.
+        const long long offset =
+            n < (1LL << 30) ? (2 * i * minorAbs + n) / (2 * n)
+                            : static_cast<long long>((2 * static_cast<Wide>(i) * minorAbs + n) /
+                                                     (2 * static_cast<Wide>(n)));
+        const long long minor = minor0 + minorStep * offset;
         if (minor < 0 || minor >= minorSize)
             continue;
         const long long px = xMajor ? major : minor;

@@ -270,35 +270,32 @@ TEST_F(FloodFillTest, HatchesLieOverWhatIsThereOnFixedLines) {
     other.Canvas().Brush = canvas.Brush;
     other.Canvas().FloodFill(7, 40, clBlack);
 
+    // Forward lines run down to the right (x - y fixed), backward ones up to the right
+    // (x + y fixed); both repeat every 8 pixels and leave the red between them.
+    std::set<int> forward;
     int blue = 0;
     for (int y = 0; y < 48; ++y)
-        for (int x = 0; x < 64; ++x) {
-            const TColor c = bitmap.Pixel(x, y);
-            if (c == clBlue) {
+        for (int x = 0; x < 64; ++x)
+            if (bitmap.Pixel(x, y) == clBlue) {
                 ++blue;
+                forward.insert(((x - y) % 8 + 8) % 8);
                 ASSERT_EQ(other.Pixel(x, y), clBlue) << x << "," << y;
-                // Forward lines go down to the right: the pixel down-right is on the line too
-                // unless the region ends there.
-                const TColor next = bitmap.Pixel(x + 1, y + 1);
-                ASSERT_TRUE(next == clBlue || next == clBlack) << x << "," << y;
-                ASSERT_NE(bitmap.Pixel(x + 1, y), clBlue);
             }
-        }
+    EXPECT_EQ(forward.size(), 1u);
     EXPECT_GT(blue, 50);
     EXPECT_GT(CountColor(bitmap, clRed), 5 * blue);
 
     canvas.Brush.Color = clYellow;
     canvas.Brush.Style = TBrushStyle::bsBDiagonal;
     canvas.FloodFill(35, 12, clBlack);
-    int crossings = 0;
-    for (int y = 1; y < 47; ++y)
-        for (int x = 1; x < 63; ++x)
-            if (bitmap.Pixel(x, y) == clYellow) {
-                const TColor next = bitmap.Pixel(x + 1, y - 1);
-                ASSERT_TRUE(next == clYellow || next == clBlack) << x << "," << y;
-                crossings += bitmap.Pixel(x - 1, y - 1) == clBlue;
-            }
-    EXPECT_GT(crossings, 5);
+    std::set<int> backward;
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x)
+            if (bitmap.Pixel(x, y) == clYellow)
+                backward.insert((x + y) % 8);
+    EXPECT_EQ(backward.size(), 1u);
+    EXPECT_GT(CountColor(bitmap, clBlue), blue / 2); // crossed, not covered
+    EXPECT_GT(CountColor(bitmap, clRed), 4 * blue);
 
     canvas.Brush.Color = clGreen;
     canvas.Brush.Style = TBrushStyle::bsSolid;

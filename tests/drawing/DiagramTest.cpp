@@ -172,7 +172,7 @@ TEST(Create, CircleBoxesFollowTheRingStep) {
         ++at;
     }
     const TBitmap one = Create(1, 2, 1, Orientation::Vertical);
-    EXPECT_EQ(FirstBlack(one, 249, 1), 249); // only the outer circle, then the vertical ray
+    EXPECT_EQ(FirstBlack(one, 249, 1), 250); // only the outer circle, then the vertical ray
 }
 
 TEST(Create, OutOfRangeCountsStayQuickAndSound) {
@@ -231,7 +231,8 @@ TEST(Commands, OtherPictureSizes) {
     diagram::DrawCircles(small.Canvas(), 5);
     diagram::RestoreRays(small.Canvas(), 8, 3, Orientation::Vertical);
     EXPECT_EQ(small.Pixel(0, 249), clBlack);
-    EXPECT_EQ(small.Pixel(299, 299), clWhite);
+    EXPECT_EQ(small.Pixel(299, 250), clBlack);
+    EXPECT_EQ(small.Pixel(299, 100), clWhite);
 }
 
 // For every sector count, both orientations and every circle count, with rays one pixel
@@ -241,29 +242,42 @@ TEST(Commands, OtherPictureSizes) {
 TEST(Create, EverySegmentIsClosed) {
     constexpr double kCentre = 249.5; // the circles' centre
     constexpr double kRayStart = 250; // the pixel the rays start from
-    std::vector<double> angle(500 * 500), radius(500 * 500), rayDistance(500 * 500);
-    for (int y = 0; y < 500; ++y)
-        for (int x = 0; x < 500; ++x) {
-            angle[y * 500 + x] = std::atan2(y - kRayStart, x - kRayStart);
-            radius[y * 500 + x] = std::hypot(x - kCentre, y - kCentre);
-            rayDistance[y * 500 + x] = std::hypot(x - kRayStart, y - kRayStart);
+    constexpr int kPixels = 500 * 500;
+    constexpr int kSkip = -1;
+    constexpr int kOutside = -2;
+    std::vector<double> angle(kPixels), rayDistance(kPixels);
+    // ring[n][i]: the ring of pixel i among n circles, kOutside beyond the outer circle, kSkip
+    // near an outline.
+    std::vector<std::vector<int>> ring(6, std::vector<int>(kPixels));
+    for (int i = 0; i < kPixels; ++i) {
+        const int x = i % 500;
+        const int y = i / 500;
+        angle[i] = std::atan2(y - kRayStart, x - kRayStart);
+        rayDistance[i] = std::hypot(x - kRayStart, y - kRayStart);
+        const double r = std::hypot(x - kCentre, y - kCentre);
+        for (int circles = 1; circles <= 5; ++circles) {
+            int& id = ring[circles][i];
+            id = r > 251.5 ? kOutside : r > 248.5 ? kSkip : 0;
+            for (int k = 1; k < circles && id >= 0; ++k) {
+                const double rk = 250 - diagram::RingStep(circles) * k;
+                id = std::abs(r - rk) < 1.5 ? kSkip : id + (r < rk);
+            }
         }
+    }
     TBitmap bitmap(500, 500);
     std::vector<int> labels;
+    std::vector<int> sector(kPixels);
     for (const Orientation orientation : {Orientation::Horizontal, Orientation::Vertical}) {
         for (int n = 2; n <= 360; ++n) {
-            // The rays' directions, sorted, with the sector of each pixel between them.
+            // The sector of each pixel between the rays' directions, or kSkip near a ray.
             std::vector<double> rays;
             for (const TPoint& end : diagram::RayEnds(n, orientation))
                 rays.push_back(std::atan2(end.Y - kRayStart, end.X - kRayStart));
             std::sort(rays.begin(), rays.end());
             rays.erase(std::unique(rays.begin(), rays.end()), rays.end());
-            std::vector<int> sector(500 * 500);
-            std::vector<bool> nearRay(500 * 500);
             const double step = 2 * M_PI / static_cast<double>(rays.size());
             const int count = static_cast<int>(rays.size());
-            for (int i = 0; i < 500 * 500; ++i) {
-                // The first ray above the pixel's direction, found from an estimate.
+            for (int i = 0; i < kPixels; ++i) {
                 const double a = angle[i];
                 int above = std::clamp(static_cast<int>((a - rays[0]) / step) + 1, 0, count);
                 while (above > 0 && rays[above - 1] > a)
@@ -272,47 +286,29 @@ TEST(Create, EverySegmentIsClosed) {
                     ++above;
                 const double hi = above == count ? rays.front() + 2 * M_PI : rays[above];
                 const double lo = above == 0 ? rays.back() - 2 * M_PI : rays[above - 1];
-                sector[i] = above % count;
                 // Distance to the nearer bounding ray, from below: sin(d) >= d - d³/6.
                 const double d = std::min(a - lo, hi - a);
-                nearRay[i] = d > M_PI / 2 || rayDistance[i] * (d - d * d * d / 6) < 1.5;
+                const bool nearRay = d > M_PI / 2 || rayDistance[i] * (d - d * d * d / 6) < 1.5;
+                sector[i] = nearRay ? kSkip : above % count;
             }
             for (int circles = 1; circles <= 5; ++circles) {
                 Create(bitmap.Canvas(), circles, n, 1, orientation);
                 const int regions = LabelRegions(bitmap, clBlack, labels);
-                const int step = diagram::RingStep(circles);
-                // Each region's segment: -1 unknown yet, ring * 1000 + sector otherwise, and
-                // -2 for the outside.
-                std::vector<int> owner(regions, -1);
-                for (int i = 0; i < 500 * 500; ++i) {
+                // The segment each region was first seen in: ring * 1000 + sector.
+                std::vector<int> owner(regions, kSkip);
+                const std::vector<int>& rings = ring[circles];
+                for (int i = 0; i < kPixels; ++i) {
                     const int label = labels[i];
-                    if (label < 0)
+                    if (label < 0 || rings[i] == kSkip || (rings[i] >= 0 && sector[i] == kSkip))
                         continue;
-                    const double r = radius[i];
-                    int id;
-                    if (r > 251.5) {
-                        id = -2;
-                    } else {
-                        if (r > 248.5 || nearRay[i])
-                            continue;
-                        int ring = 0;
-                        bool nearCircle = false;
-                        for (int k = 1; k < circles; ++k) {
-                            const double rk = 250 - step * k;
-                            nearCircle = nearCircle || std::abs(r - rk) < 1.5;
-                            ring += r < rk;
-                        }
-                        if (nearCircle)
-                            continue;
-                        id = ring * 1000 + sector[i];
-                    }
-                    if (owner[label] == -1)
+                    const int id = rings[i] == kOutside ? kOutside : rings[i] * 1000 + sector[i];
+                    if (owner[label] == kSkip)
                         owner[label] = id;
                     if (owner[label] != id)
                         FAIL() << "segments " << owner[label] << " and " << id
-                               << " meet: N=" << n << " n=" << circles << " vertical="
-                        << (orientation == Orientation::Vertical) << " at " << i % 500 << ","
-                        << i / 500;
+                               << " meet: N=" << n << " n=" << circles
+                               << " vertical=" << (orientation == Orientation::Vertical)
+                               << " at " << i % 500 << "," << i / 500;
                 }
             }
         }

@@ -1,0 +1,206 @@
+#include "app/ApplicationTitle.h"
+#include "app/TApplication.h"
+#include "drawing/Error.h"
+#include "info/TfrmAbout.h"
+#include "info/TfrmHelp.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <stdexcept>
+
+using namespace kvarnet;
+
+namespace {
+
+// Waits for the error box, reads what it shows and answers it with its OK button.
+class ErrorBoxAnswerer : public QObject {
+public:
+    bool shown = false;
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    bool onlyOk = false;
+
+    ErrorBoxAnswerer() {
+        timer_.setInterval(10);
+        QObject::connect(&timer_, &QTimer::timeout, this, &ErrorBoxAnswerer::Answer);
+        timer_.start();
+    }
+
+private:
+    void Answer() {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        timer_.stop();
+        shown = true;
+        title = box->windowTitle();
+        text = box->text();
+        icon = box->icon();
+        onlyOk = box->buttons().size() == 1 && box->button(QMessageBox::Ok);
+        QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+    }
+
+    QTimer timer_;
+};
+
+struct TextCase {
+    const char* input;
+    const char* expected;
+};
+
+} // namespace
+
+class ApplicationTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void titleFromFileName_data();
+    void titleFromFileName();
+    void errorBoxText_data();
+    void errorBoxText();
+    void errorEscapingHandlerIsShownAndLoopGoesOn_data();
+    void errorEscapingHandlerIsShownAndLoopGoesOn();
+    void infoWindowsStartHidden();
+    void closingMainWindowEndsLoopWhileInfoWindowsAreOpen();
+};
+
+void ApplicationTest::titleFromFileName_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("title");
+    const TextCase cases[] = {
+        {"/usr/bin/kvarnet", "kvarnet"},
+        {"C:/x/KVARNET.EXE", "Kvarnet"},
+        {"/opt/a.b.c", "a"},
+        {"/bin/kVARNET", "kvarnet"},
+        {"Editor.bin", "Editor"},
+        {"/home/a.b/Kvar.Net", "Kvar"},
+        {"/usr/bin/КВАРНЕТ.exe", "Кварнет"},
+        {"ÄBC.exe", "Äbc"},
+        {"/x/7ZIP-GUI.1", "7zip-gui"},
+        {"/x/.hidden", ""},
+        {"", ""},
+    };
+    for (const TextCase& row : cases)
+        QTest::addRow("\"%s\"", row.input)
+            << QString::fromUtf8(row.input) << QString::fromUtf8(row.expected);
+}
+
+void ApplicationTest::titleFromFileName() {
+    QFETCH(QString, path);
+    QFETCH(QString, title);
+    QCOMPARE(ApplicationTitleFrom(path), title);
+}
+
+// A full stop is added after characters that sort after it: letters, digits, "/", Cyrillic;
+// not after blanks, "!", ")", "," or a stop.
+void ApplicationTest::errorBoxText_data() {
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("text");
+    const TextCase cases[] = {
+        {"abc", "abc."}, {"abc.", "abc."},        {"abc!", "abc!"},  {"a)", "a)"},     {"a,", "a,"},
+        {"C:/", "C:/."}, {"error 7", "error 7."}, {"файл", "файл."}, {"abc ", "abc "}, {"", ""},
+    };
+    for (const TextCase& row : cases)
+        QTest::addRow("\"%s\"", row.input)
+            << QString::fromUtf8(row.input) << QString::fromUtf8(row.expected);
+}
+
+void ApplicationTest::errorBoxText() {
+    QFETCH(QString, message);
+    QFETCH(QString, text);
+    QCOMPARE(ErrorBoxText(message), text);
+}
+
+void ApplicationTest::errorEscapingHandlerIsShownAndLoopGoesOn_data() {
+    QTest::addColumn<bool>("byShortcut");
+    QTest::addColumn<bool>("programError");
+    QTest::newRow("button click, program error") << false << true;
+    QTest::newRow("shortcut, program error") << true << true;
+    QTest::newRow("button click, library exception") << false << false;
+}
+
+void ApplicationTest::errorEscapingHandlerIsShownAndLoopGoesOn() {
+    QFETCH(bool, byShortcut);
+    QFETCH(bool, programError);
+
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* field = new QLineEdit(&window);
+    auto* button = new QPushButton(QStringLiteral("Go"), &window);
+    layout->addWidget(field);
+    layout->addWidget(button);
+    auto* action = new QAction(&window);
+    action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    window.addAction(action);
+
+    int runs = 0;
+    const auto handler = [&] {
+        ++runs;
+        field->setText(QStringLiteral("done %1").arg(runs));
+        if (programError)
+            throw Error("Не удалось открыть файл");
+        throw std::out_of_range("index");
+    };
+    QObject::connect(button, &QPushButton::clicked, &window, handler);
+    QObject::connect(action, &QAction::triggered, &window, handler);
+    window.show();
+    field->setFocus();
+
+    // The second round shows that the program goes on after the first error box. The
+    // offscreen platform has no window manager to give the window back its activation.
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        ErrorBoxAnswerer seen;
+        if (byShortcut)
+            QTest::keyClick(field, Qt::Key_N, Qt::ControlModifier);
+        else
+            QTest::mouseClick(button, Qt::LeftButton);
+
+        QVERIFY(seen.shown);
+        QCOMPARE(seen.title, ApplicationTitle());
+        QCOMPARE(seen.text, programError ? QStringLiteral("Не удалось открыть файл.")
+                                         : QStringLiteral("index."));
+        QCOMPARE(seen.icon, QMessageBox::Critical);
+        QVERIFY(seen.onlyOk);
+        QCOMPARE(runs, attempt);
+        QCOMPARE(field->text(), QStringLiteral("done %1").arg(attempt));
+    }
+}
+
+void ApplicationTest::infoWindowsStartHidden() {
+    TfrmAbout frmAbout;
+    TfrmHelp frmHelp;
+    QVERIFY(frmAbout.isHidden());
+    QVERIFY(frmHelp.isHidden());
+    QCOMPARE(frmAbout.windowTitle(), QStringLiteral("О программе"));
+    QCOMPARE(frmHelp.windowTitle(), QStringLiteral("Помощь"));
+}
+
+void ApplicationTest::closingMainWindowEndsLoopWhileInfoWindowsAreOpen() {
+    QWidget frmMain;
+    TfrmAbout frmAbout;
+    TfrmHelp frmHelp;
+    frmMain.show();
+    frmAbout.show();
+    frmHelp.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frmHelp));
+
+    QTimer::singleShot(0, &frmMain, &QWidget::close);
+    QTimer::singleShot(10000, qApp, [] { QCoreApplication::exit(1); });
+    QCOMPARE(QCoreApplication::exec(), 0);
+}
+
+int main(int argc, char** argv) {
+    TApplication app(argc, argv);
+    ApplicationTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "ApplicationTest.moc"
