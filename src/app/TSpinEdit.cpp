@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QStyle>
 #include <QToolButton>
+#include <algorithm>
 
 namespace kvarnet {
 

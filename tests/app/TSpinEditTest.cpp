@@ -278,27 +278,20 @@ void TSpinEditTest::typingSteppingAndLeaving() {
 
 void TSpinEditTest::selectsAllOnlyWhenEnteredByKeyboard_data() {
     QTest::addColumn<QString>("entry");
+    QTest::addColumn<bool>("selectsAll");
     QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("selected");
 
-    QTest::newRow("Tab") << "tab"
-                         << "123"
-                         << "123";
-    QTest::newRow("Shift+Tab") << "backtab"
-                               << "123"
-                               << "123";
-    QTest::newRow("mouse click") << "click"
-                                 << "123"
-                                 << "";
-    QTest::newRow("arrow button press") << "arrow"
-                                        << "124"
-                                        << "";
+    QTest::newRow("Tab") << "tab" << true << "123";
+    QTest::newRow("Shift+Tab") << "backtab" << true << "123";
+    QTest::newRow("focus set by the program") << "program" << true << "123";
+    QTest::newRow("mouse click") << "click" << false << "123";
+    QTest::newRow("arrow button press") << "arrow" << false << "124";
 }
 
 void TSpinEditTest::selectsAllOnlyWhenEnteredByKeyboard() {
     QFETCH(QString, entry);
+    QFETCH(bool, selectsAll);
     QFETCH(QString, text);
-    QFETCH(QString, selected);
 
     Host host;
     QVERIFY(QTest::qWaitForWindowActive(&host.window));
@@ -310,6 +303,8 @@ void TSpinEditTest::selectsAllOnlyWhenEnteredByKeyboard() {
         QTest::keyClick(host.button, Qt::Key_Tab);
     } else if (entry == "backtab") {
         QTest::keyClick(host.button, Qt::Key_Tab, Qt::ShiftModifier);
+    } else if (entry == "program") {
+        host.spin->setFocus();
     } else if (entry == "click") {
         QTest::mouseClick(host.Editor(), Qt::LeftButton, {}, QPoint(3, 11));
     } else {
@@ -317,7 +312,7 @@ void TSpinEditTest::selectsAllOnlyWhenEnteredByKeyboard() {
     }
     QCOMPARE(QApplication::focusWidget(), host.Editor());
     QCOMPARE(host.spin->Text(), text);
-    QCOMPARE(host.Editor()->selectedText(), selected);
+    QCOMPARE(host.Editor()->selectedText(), selectsAll ? text : QString());
 }
 
 void TSpinEditTest::commandReadsTextAsTypedUnlessFocusMovedToAControl_data() {
