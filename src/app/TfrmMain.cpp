@@ -159,14 +159,14 @@ void TfrmMain::CreateControls() {
         InstalledFamily({"Times New Roman", "Liberation Serif", "Tinos", "DejaVu Serif"});
     const QFont buttonFont = PixelFont(serif, 27);
 
-    auto* scroller = new QScrollArea(this);
-    scroller->setFrameShape(QFrame::NoFrame);
-    scroller->setWidgetResizable(false);
+    scroller_ = new QScrollArea(this);
+    scroller_->setFrameShape(QFrame::NoFrame);
+    scroller_->setWidgetResizable(false);
     client_ = new QWidget;
     client_->setFixedSize(kClientExtent);
     client_->setFont(PixelFont(sans, 11));
-    scroller->setWidget(client_);
-    setCentralWidget(scroller);
+    scroller_->setWidget(client_);
+    setCentralWidget(scroller_);
 
     imgDiagramm = Place(new TImage(client_), "imgDiagramm", {11, 8, 500, 500});
     imgDiagramm->setEnabled(false);
@@ -179,6 +179,7 @@ void TfrmMain::CreateControls() {
     lblPalette->adjustSize();
 
     cgdColor = Place(new TColorGrid(client_), "cgdColor", {540, 27, 176, 48});
+    lblPalette->setBuddy(cgdColor);
 
     gbxSelectColorSource =
         MakeGroupBox(client_, "gbxSelectColorSource",
@@ -195,9 +196,11 @@ void TfrmMain::CreateControls() {
         MakeLabel(client_, "lblSectors", QStringLiteral("Количество секторов:"), {530, 177});
     speRadial = MakeSpin(client_, "speRadial", {646, 173, 81, 22}, 2, 360, 2,
                          QStringLiteral("Введите количество лучей (секторов)"));
+    lblSectors->setBuddy(speRadial);
     Label2 = MakeLabel(client_, "Label2", QStringLiteral("Количество окружностей:"), {530, 206});
     speCircles = MakeSpin(client_, "speCircles", {664, 202, 63, 22}, 1, 5, 5,
                           QStringLiteral("Введите количество окружностей"));
+    Label2->setBuddy(speCircles);
 
     gbxFillStyle = MakeGroupBox(client_, "gbxFillStyle", QStringLiteral("Выбор типа заливки"),
                                 {527, 227, 202, 40});
@@ -226,6 +229,7 @@ void TfrmMain::CreateControls() {
     Label1 = MakeLabel(client_, "Label1", QStringLiteral("Толщина лучей, пикселей:"), {530, 325});
     speWidthRays = MakeSpin(client_, "speWidthRays", {672, 321, 55, 22}, 1, 50, 2,
                             QStringLiteral("Введите толщину лучей (в пикселях)"));
+    Label1->setBuddy(speWidthRays);
 
     btnRun =
         MakeButton(client_, "btnRun", QStringLiteral("СОЗДАТЬ"), {520, 350, 217, 35}, buttonFont);
@@ -339,7 +343,7 @@ bool TfrmMain::focusNextPrevChild(bool next) {
     QWidget* target = NextTabStop(focusWidget(), next);
     if (!target)
         return false;
-    target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    FocusControl(target, next);
     return true;
 }
 
@@ -366,7 +370,7 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
         else
             return false;
         if (target)
-            target->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            FocusControl(target, forward);
         return true;
     }
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
@@ -426,6 +430,11 @@ bool TfrmMain::IsTabStop(QWidget* control) const {
     if (auto* radio = qobject_cast<QRadioButton*>(control))
         return radio->isChecked();
     return qobject_cast<QPushButton*>(control) || qobject_cast<TSpinEdit*>(control);
+}
+
+void TfrmMain::FocusControl(QWidget* control, bool forward) {
+    control->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    scroller_->ensureWidgetVisible(control, 0, 0);
 }
 
 TCanvas& TfrmMain::Canvas() {

@@ -9,6 +9,7 @@ class QLabel;
 class QMenu;
 class QPushButton;
 class QRadioButton;
+class QScrollArea;
 
 namespace kvarnet {
 
@@ -115,7 +116,9 @@ private:
     QWidget* NextWindowControl(QWidget* from, bool forward) const;
     QRadioButton* NextRadio(QRadioButton* from, bool forward) const;
     bool IsTabStop(QWidget* control) const;
+    void FocusControl(QWidget* control, bool forward);
 
+    QScrollArea* scroller_ = nullptr;
     QWidget* client_ = nullptr;
     // The controls lying directly on the window, in tab order.
     QVector<QWidget*> windowControls_;

@@ -1,0 +1,655 @@
+#include "app/TfrmMain.h"
+
+#include "app/TColorGrid.h"
+#include "app/TImage.h"
+#include "app/TShape.h"
+#include "app/TSpinEdit.h"
+#include "drawing/Diagram.h"
+#include "drawing/TCanvas.h"
+#include "info/TfrmAbout.h"
+#include "info/TfrmHelp.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFontInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <cstring>
+#include <memory>
+
+using namespace kvarnet;
+
+namespace {
+
+using diagram::Orientation;
+
+// The picture the create command should leave for the given parameters.
+TBitmap Expected(int circles, int sectors, int rayWidth,
+                 Orientation orientation = Orientation::Horizontal) {
+    TPicture picture;
+    TCanvas& canvas = picture.Canvas();
+    diagram::Clear(canvas);
+    diagram::DrawCircles(canvas, circles);
+    diagram::RestoreRays(canvas, sectors, rayWidth, orientation);
+    return TBitmap(*picture.Current());
+}
+
+bool SamePixels(const TBitmap& a, const TBitmap& b) {
+    if (a.Width() != b.Width() || a.Height() != b.Height())
+        return false;
+    for (int y = 0; y < a.Height(); ++y) {
+        if (std::memcmp(a.ScanLine(y), b.ScanLine(y), a.Width() * sizeof(*a.ScanLine(y))) != 0)
+            return false;
+    }
+    return true;
+}
+
+bool AllWhite(const TBitmap& bitmap) {
+    for (int y = 0; y < bitmap.Height(); ++y) {
+        for (int x = 0; x < bitmap.Width(); ++x) {
+            if (bitmap.Pixel(x, y) != clWhite)
+                return false;
+        }
+    }
+    return true;
+}
+
+// The control that holds the focus, as the window knows it: a spin field for its line edit.
+QString FocusedControl() {
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus)
+        return {};
+    if (auto* spin = qobject_cast<TSpinEdit*>(focus->parentWidget()))
+        return spin->objectName();
+    return focus->objectName();
+}
+
+} // namespace
+
+class TfrmMainTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void startState();
+    void controlPlaces_data();
+    void controlPlaces();
+    void fonts_data();
+    void fonts();
+    void menus_data();
+    void menus();
+    void namesForControlsWithoutText();
+    void scrollsWhenSmallerThanControls();
+
+    void tabCycle_data();
+    void tabCycle();
+    void arrowKeys_data();
+    void arrowKeys();
+    void enterClicksFocusedButton_data();
+    void enterClicksFocusedButton();
+
+    void shortcutReadsFieldAsTyped_data();
+    void shortcutReadsFieldAsTyped();
+    void buttonReadsClampedField_data();
+    void buttonReadsClampedField();
+    void undoKeyInSpinField_data();
+    void undoKeyInSpinField();
+    void helpAndAboutShowTheirWindows();
+
+    void createWithStartValues();
+    void createWithOneCircleVertical();
+    void clearFirstMakesWhiteBitmap();
+    void restoreRaysAfterClearDrawsWhite();
+    void restoreRaysFirstDrawsBlackRays();
+    void restoreKeepsUndoHistory();
+
+private:
+    QWidget* Control(const QString& name) const { return form->findChild<QWidget*>(name); }
+    QLineEdit* Editor(TSpinEdit* spin) const { return spin->Editor(); }
+    const TBitmap& Picture() const { return *form->imgDiagramm->Picture().Current(); }
+    void Type(TSpinEdit* spin, const QString& text);
+    void PressKey(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
+    std::unique_ptr<TfrmMain> form;
+};
+
+void TfrmMainTest::init() {
+    form = std::make_unique<TfrmMain>();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+}
+
+void TfrmMainTest::cleanup() {
+    form.reset();
+}
+
+void TfrmMainTest::Type(TSpinEdit* spin, const QString& text) {
+    spin->setFocus(Qt::MouseFocusReason);
+    Editor(spin)->selectAll();
+    QTest::keyClicks(Editor(spin), text);
+    QCOMPARE(spin->Text(), text);
+}
+
+void TfrmMainTest::PressKey(int key, Qt::KeyboardModifiers modifiers) {
+    QWidget* focus = QApplication::focusWidget();
+    QVERIFY(focus);
+    QTest::keyClick(focus, static_cast<Qt::Key>(key), modifiers);
+}
+
+void TfrmMainTest::startState() {
+    QCOMPARE(form->windowTitle(), QStringLiteral("Построитель диаграмм \"Кварнет\" v1.09"));
+    QCOMPARE(form->frameGeometry(), QRect(230, 122, 752, 562));
+    QCOMPARE(FocusedControl(), QStringLiteral("speRadial"));
+    QVERIFY(form->imgDiagramm->Picture().Empty());
+    QVERIFY(!form->imgDiagramm->isEnabled());
+    QVERIFY(!form->btnUndo->isEnabled());
+    QVERIFY(!form->btnSave->isEnabled());
+    QVERIFY(form->btnRun->isEnabled());
+    QVERIFY(form->btnOpen->isEnabled());
+    QVERIFY(form->mniSave->isEnabled());
+    QVERIFY(!form->mniUndo->isEnabled());
+    QCOMPARE(form->mniUndo->text(), QStringLiteral("Отмена невозможна"));
+    QCOMPARE(form->lblUndoCount->text(), QString());
+    QCOMPARE(form->speRadial->Text(), QStringLiteral("2"));
+    QCOMPARE(form->speCircles->Text(), QStringLiteral("5"));
+    QCOMPARE(form->speWidthRays->Text(), QStringLiteral("2"));
+    QVERIFY(form->rbnPalette->isChecked());
+    QVERIFY(form->rbnSolid->isChecked());
+    QVERIFY(form->rbnHorizontal->isChecked());
+    QCOMPARE(form->cgdColor->ForegroundIndex(), 0);
+    for (TShape* swatch : {form->shpSolid, form->shpFDiagonal, form->shpBDiagonal})
+        QCOMPARE(swatch->BrushColor(), clBlack);
+    QVERIFY(!form->btnRun->autoDefault() && !form->btnRun->isDefault());
+    QCOMPARE(form->palette().color(QPalette::Window), form->palette().color(QPalette::Button));
+}
+
+void TfrmMainTest::controlPlaces_data() {
+    // A width of -1 marks a label that takes the size of its text.
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<QString>("text");
+    const auto row = [](const char* name, QRect geometry, const QString& text = {}) {
+        QTest::newRow(name) << QString::fromLatin1(name) << geometry << text;
+    };
+    row("imgDiagramm", {11, 8, 500, 500});
+    row("lblPalette", {528, 5, -1, 0}, "ОСНОВНАЯ ПАЛИТРА");
+    row("cgdColor", {540, 27, 176, 48});
+    row("gbxSelectColorSource", {527, 83, 202, 81}, "Выбор режима заливки / разбиения");
+    row("rbnPalette", {30, 17, 145, 17}, "   Основная   палитра");
+    row("rbnDialog", {30, 37, 145, 17}, " Диалог  выбора  цвета");
+    row("rbnBreakApart", {30, 57, 145, 17}, "  Разбиение сегментов");
+    row("lblSectors", {530, 177, -1, 0}, "Количество секторов:");
+    row("speRadial", {646, 173, 81, 22});
+    row("Label2", {530, 206, -1, 0}, "Количество окружностей:");
+    row("speCircles", {664, 202, 63, 22});
+    row("gbxFillStyle", {527, 227, 202, 40}, "Выбор типа заливки");
+    row("rbnSolid", {15, 16, 17, 17});
+    row("shpSolid", {35, 17, 27, 14});
+    row("rbnFDiagonal", {82, 16, 17, 17});
+    row("shpFDiagonal", {100, 17, 27, 14});
+    row("rbnBDiagonal", {144, 16, 17, 17});
+    row("shpBDiagonal", {161, 17, 27, 14});
+    row("gbxAlignCentralLine", {527, 275, 202, 40}, "Расположение центральной линии");
+    row("rbnHorizontal", {12, 16, 90, 17}, "горизонталь");
+    row("rbnVertical", {111, 16, 79, 17}, "вертикаль");
+    row("Label1", {530, 325, -1, 0}, "Толщина лучей, пикселей:");
+    row("speWidthRays", {672, 321, 55, 22});
+    row("btnRun", {520, 350, 217, 35}, "СОЗДАТЬ");
+    row("btnOpen", {520, 392, 217, 35}, "ОТКРЫТЬ");
+    row("btnUndo", {520, 433, 177, 35}, "ОТМЕНИТЬ");
+    row("lblUndoCount", {703, 440, 27, 21});
+    row("btnSave", {520, 473, 217, 35}, "СОХРАНИТЬ");
+}
+
+void TfrmMainTest::controlPlaces() {
+    QFETCH(QString, name);
+    QFETCH(QRect, geometry);
+    QFETCH(QString, text);
+    QWidget* control = Control(name);
+    QVERIFY(control);
+    if (geometry.width() < 0) {
+        QCOMPARE(control->pos(), geometry.topLeft());
+        QCOMPARE(control->size(), control->sizeHint());
+    } else {
+        QCOMPARE(control->geometry(), geometry);
+    }
+    QString shown;
+    if (auto* label = qobject_cast<QLabel*>(control))
+        shown = label->text();
+    else if (auto* button = qobject_cast<QAbstractButton*>(control))
+        shown = button->text();
+    else if (auto* box = qobject_cast<QGroupBox*>(control))
+        shown = box->title();
+    QCOMPARE(shown, text);
+}
+
+void TfrmMainTest::fonts_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("pixelSize");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<QStringList>("families");
+    const QStringList sans{"MS Sans Serif", "Liberation Sans", "Arimo", "DejaVu Sans"};
+    const QStringList serif{"Times New Roman", "Liberation Serif", "Tinos", "DejaVu Serif"};
+    QTest::newRow("window") << "lblSectors" << 11 << false << sans;
+    QTest::newRow("radio") << "rbnPalette" << 11 << false << sans;
+    QTest::newRow("spin field") << "speCircles" << 11 << false << sans;
+    QTest::newRow("palette title") << "lblPalette" << 16 << true << sans;
+    QTest::newRow("button") << "btnSave" << 27 << false << serif;
+    QTest::newRow("undo counter") << "lblUndoCount" << 19 << false << serif;
+}
+
+void TfrmMainTest::fonts() {
+    QFETCH(QString, name);
+    QFETCH(int, pixelSize);
+    QFETCH(bool, bold);
+    QFETCH(QStringList, families);
+    const QFontInfo font(Control(name)->font());
+    QCOMPARE(font.pixelSize(), pixelSize);
+    QCOMPARE(font.bold(), bold);
+    QVERIFY2(families.contains(font.family()), qPrintable(font.family()));
+}
+
+void TfrmMainTest::menus_data() {
+    // The menu bar item by item; a separator has an empty caption.
+    QTest::addColumn<int>("menu");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QKeySequence>("shortcut");
+    QTest::addColumn<bool>("enabled");
+    const auto row = [](int menu, const char* name, const QString& caption,
+                        QKeySequence shortcut = {}, bool enabled = true) {
+        QTest::newRow(name) << menu << QString::fromLatin1(name) << caption << shortcut << enabled;
+    };
+    row(0, "N4", "Создать", QKeySequence("Ctrl+N"));
+    row(0, "N5", "");
+    row(0, "N2", "&Открыть...", QKeySequence("Ctrl+O"));
+    row(0, "mniSave", "&Сохранить...", QKeySequence("Ctrl+S"));
+    row(1, "mniUndo", "Отмена невозможна", QKeySequence("Ctrl+Z"), false);
+    row(1, "N11", "");
+    row(1, "mniRestoreRays", "Восстановить лучи");
+    row(1, "mniRestore", "Восстановить диаграмму");
+    row(1, "N8", "");
+    row(1, "mniClear", "Очистка");
+    row(2, "mnuHelp", "Справка", QKeySequence("F1"));
+    row(2, "mniAbout", "О программе");
+}
+
+void TfrmMainTest::menus() {
+    QFETCH(int, menu);
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+    QFETCH(QKeySequence, shortcut);
+    QFETCH(bool, enabled);
+
+    const QList<QAction*> titles = form->menuBar()->actions();
+    QCOMPARE(titles.size(), 3);
+    QStringList titleTexts;
+    for (QAction* title : titles)
+        titleTexts << title->text();
+    QCOMPARE(titleTexts, (QStringList{"Файл", "Правка", "?"}));
+
+    QMenu* items = titles[menu]->menu();
+    QStringList names;
+    for (QAction* item : items->actions())
+        names << item->objectName();
+    QVERIFY2(names.contains(name), qPrintable(names.join(' ')));
+    auto* item = form->findChild<QAction*>(name);
+    QCOMPARE(item->isSeparator(), caption.isEmpty());
+    QCOMPARE(item->text(), caption);
+    QCOMPARE(item->shortcut(), shortcut);
+    QCOMPARE(item->isEnabled(), enabled);
+}
+
+void TfrmMainTest::namesForControlsWithoutText() {
+    for (QWidget* control : std::initializer_list<QWidget*>{form->rbnSolid, form->rbnFDiagonal,
+                                                            form->rbnBDiagonal, form->imgDiagramm})
+        QVERIFY2(!control->accessibleName().isEmpty(), qPrintable(control->objectName()));
+    QCOMPARE(form->speRadial->toolTip(), QStringLiteral("Введите количество лучей (секторов)"));
+    QVERIFY(!form->speCircles->toolTip().isEmpty());
+    QVERIFY(!form->speWidthRays->toolTip().isEmpty());
+    QVERIFY(form->speCircles->toolTip() != form->speWidthRays->toolTip());
+}
+
+void TfrmMainTest::scrollsWhenSmallerThanControls() {
+    auto* scroller = qobject_cast<QScrollArea*>(form->centralWidget());
+    QVERIFY(scroller);
+    QVERIFY(!scroller->horizontalScrollBar()->isVisible());
+    QVERIFY(!scroller->verticalScrollBar()->isVisible());
+    const QPoint before = form->btnSave->pos();
+    form->resize(400, 300);
+    QTRY_VERIFY(scroller->horizontalScrollBar()->isVisible());
+    QVERIFY(scroller->verticalScrollBar()->isVisible());
+    QCOMPARE(form->btnSave->pos(), before);
+    QCOMPARE(form->btnSave->size(), QSize(217, 35));
+
+    scroller->horizontalScrollBar()->setValue(scroller->horizontalScrollBar()->maximum());
+    scroller->verticalScrollBar()->setValue(scroller->verticalScrollBar()->maximum());
+    const QPoint shown = form->btnSave->mapTo(scroller->viewport(), QPoint(216, 34));
+    QVERIFY(scroller->viewport()->rect().contains(shown));
+}
+
+void TfrmMainTest::tabCycle_data() {
+    QTest::addColumn<QStringList>("enable");
+    QTest::addColumn<QStringList>("select");
+    QTest::addColumn<QStringList>("stops");
+    QTest::newRow("start") << QStringList{} << QStringList{}
+                           << QStringList{"speRadial",    "rbnPalette",    "btnOpen",
+                                          "rbnSolid",     "rbnHorizontal", "btnRun",
+                                          "speWidthRays", "speCircles"};
+    QTest::newRow("buttons enabled")
+        << QStringList{"btnSave", "btnUndo"} << QStringList{}
+        << QStringList{"speRadial", "rbnPalette",    "btnOpen", "btnSave",      "rbnSolid",
+                       "btnUndo",   "rbnHorizontal", "btnRun",  "speWidthRays", "speCircles"};
+    QTest::newRow("other radio buttons selected")
+        << QStringList{"btnSave"} << QStringList{"rbnBreakApart", "rbnBDiagonal", "rbnVertical"}
+        << QStringList{"speRadial",   "rbnBreakApart", "btnOpen",      "btnSave",   "rbnBDiagonal",
+                       "rbnVertical", "btnRun",        "speWidthRays", "speCircles"};
+}
+
+void TfrmMainTest::tabCycle() {
+    QFETCH(QStringList, enable);
+    QFETCH(QStringList, select);
+    QFETCH(QStringList, stops);
+    for (const QString& name : enable)
+        Control(name)->setEnabled(true);
+    for (const QString& name : select)
+        qobject_cast<QRadioButton*>(Control(name))->setChecked(true);
+    QCOMPARE(FocusedControl(), stops.front());
+
+    QStringList forward{FocusedControl()};
+    for (qsizetype i = 0; i < stops.size(); ++i) {
+        PressKey(Qt::Key_Tab);
+        forward << FocusedControl();
+    }
+    QCOMPARE(forward, stops + QStringList{stops.front()});
+
+    QStringList backward{FocusedControl()};
+    for (qsizetype i = 0; i < stops.size(); ++i) {
+        PressKey(Qt::Key_Backtab, Qt::ShiftModifier);
+        backward.prepend(FocusedControl());
+    }
+    QCOMPARE(backward, stops + QStringList{stops.front()});
+    for (const QString& name : select)
+        QVERIFY(qobject_cast<QRadioButton*>(Control(name))->isChecked());
+}
+
+void TfrmMainTest::arrowKeys_data() {
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<QString>("focused");
+    const int left = Qt::Key_Left, right = Qt::Key_Right, up = Qt::Key_Up, down = Qt::Key_Down;
+    QTest::newRow("radio down") << "rbnPalette" << QList<int>{down} << "rbnDialog";
+    QTest::newRow("radio right twice")
+        << "rbnPalette" << QList<int>{right, right} << "rbnBreakApart";
+    QTest::newRow("radio up wraps") << "rbnPalette" << QList<int>{up} << "rbnBreakApart";
+    QTest::newRow("radio down wraps")
+        << "rbnPalette" << QList<int>{down, down, down} << "rbnPalette";
+    QTest::newRow("style radio left wraps") << "rbnSolid" << QList<int>{left} << "rbnBDiagonal";
+    QTest::newRow("orientation radio") << "rbnHorizontal" << QList<int>{right} << "rbnVertical";
+    QTest::newRow("button onto group box")
+        << "btnOpen" << QList<int>{left} << "gbxSelectColorSource";
+    QTest::newRow("button onto palette grid") << "btnOpen" << QList<int>{left, up} << "cgdColor";
+    QTest::newRow("disabled button passed over")
+        << "btnOpen" << QList<int>{right} << "gbxFillStyle";
+    QTest::newRow("group box onward")
+        << "btnOpen" << QList<int>{right, down} << "gbxAlignCentralLine";
+    QTest::newRow("button onto spin field") << "btnRun" << QList<int>{down} << "speWidthRays";
+}
+
+void TfrmMainTest::arrowKeys() {
+    QFETCH(QString, start);
+    QFETCH(QList<int>, keys);
+    QFETCH(QString, focused);
+    Control(start)->setFocus(Qt::OtherFocusReason);
+    QCOMPARE(FocusedControl(), start);
+    for (int key : keys)
+        PressKey(key);
+    QCOMPARE(FocusedControl(), focused);
+    if (auto* radio = qobject_cast<QRadioButton*>(Control(focused))) {
+        QVERIFY(radio->isChecked());
+        for (auto* sibling : radio->parentWidget()->findChildren<QRadioButton*>())
+            QCOMPARE(sibling->isChecked(), sibling == radio);
+    }
+}
+
+void TfrmMainTest::enterClicksFocusedButton_data() {
+    QTest::addColumn<int>("key");
+    QTest::newRow("Return") << int(Qt::Key_Return);
+    QTest::newRow("Enter") << int(Qt::Key_Enter);
+}
+
+void TfrmMainTest::enterClicksFocusedButton() {
+    QFETCH(int, key);
+    form->btnRun->setFocus(Qt::TabFocusReason);
+    PressKey(key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    QVERIFY(form->imgDiagramm->isEnabled());
+    QVERIFY(SamePixels(Picture(), Expected(5, 2, 2)));
+
+    // Enter in a spin field is no command: no button is the default one.
+    form->speRadial->setFocus(Qt::TabFocusReason);
+    form->mniClearClick(nullptr);
+    PressKey(key);
+    QVERIFY(AllWhite(Picture()));
+}
+
+void TfrmMainTest::shortcutReadsFieldAsTyped_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("circles");
+    QTest::addColumn<int>("sectors");
+    QTest::addColumn<int>("rayWidth");
+    QTest::newRow("sectors above range") << "speRadial"
+                                         << "400" << 5 << 400 << 2;
+    QTest::newRow("sectors") << "speRadial"
+                             << "6" << 5 << 6 << 2;
+    QTest::newRow("circles above range") << "speCircles"
+                                         << "7" << 7 << 2 << 2;
+    QTest::newRow("circles with leading zeros") << "speCircles"
+                                                << "003" << 3 << 2 << 2;
+    QTest::newRow("ray width") << "speWidthRays"
+                               << "9" << 5 << 2 << 9;
+}
+
+void TfrmMainTest::shortcutReadsFieldAsTyped() {
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(int, circles);
+    QFETCH(int, sectors);
+    QFETCH(int, rayWidth);
+    auto* spin = qobject_cast<TSpinEdit*>(Control(field));
+    Type(spin, typed);
+    PressKey(Qt::Key_N, Qt::ControlModifier);
+    QCOMPARE(FocusedControl(), field);
+    QCOMPARE(spin->Text(), typed);
+    QVERIFY(form->imgDiagramm->isEnabled());
+    QVERIFY(form->btnSave->isEnabled());
+    QVERIFY(SamePixels(Picture(), Expected(circles, sectors, rayWidth)));
+    if (sectors == 400)
+        QVERIFY(!SamePixels(Picture(), Expected(5, 360, 2)));
+}
+
+void TfrmMainTest::buttonReadsClampedField_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("clamped");
+    QTest::addColumn<int>("circles");
+    QTest::addColumn<int>("sectors");
+    QTest::addColumn<int>("rayWidth");
+    QTest::newRow("sectors above range") << "speRadial"
+                                         << "400"
+                                         << "360" << 5 << 360 << 2;
+    QTest::newRow("circles below range") << "speCircles"
+                                         << "0"
+                                         << "1" << 1 << 2 << 2;
+    QTest::newRow("ray width above range") << "speWidthRays"
+                                           << "99"
+                                           << "50" << 5 << 2 << 50;
+    QTest::newRow("in range as typed") << "speCircles"
+                                       << "003"
+                                       << "003" << 3 << 2 << 2;
+}
+
+void TfrmMainTest::buttonReadsClampedField() {
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, clamped);
+    QFETCH(int, circles);
+    QFETCH(int, sectors);
+    QFETCH(int, rayWidth);
+    auto* spin = qobject_cast<TSpinEdit*>(Control(field));
+    Type(spin, typed);
+    QTest::mouseClick(form->btnRun, Qt::LeftButton);
+    QCOMPARE(FocusedControl(), QStringLiteral("btnRun"));
+    QCOMPARE(spin->Text(), clamped);
+    QVERIFY(SamePixels(Picture(), Expected(circles, sectors, rayWidth)));
+}
+
+void TfrmMainTest::undoKeyInSpinField_data() {
+    QTest::addColumn<bool>("undoEnabled");
+    QTest::newRow("undo disabled") << false;
+    QTest::newRow("undo enabled") << true;
+}
+
+void TfrmMainTest::undoKeyInSpinField() {
+    QFETCH(bool, undoEnabled);
+    form->mniUndo->setEnabled(undoEnabled);
+    QSignalSpy undo(form->mniUndo, &QAction::triggered);
+    Type(form->speCircles, "3");
+    PressKey(Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(undo.size(), undoEnabled ? 1 : 0);
+    QCOMPARE(form->speCircles->Text(), QStringLiteral("3"));
+    QVERIFY(form->imgDiagramm->Picture().Empty());
+}
+
+void TfrmMainTest::helpAndAboutShowTheirWindows() {
+    TfrmAbout about;
+    TfrmHelp help;
+    form->SetInfoWindows(&about, &help);
+    PressKey(Qt::Key_F1);
+    QVERIFY(help.isVisible());
+    QVERIFY(!about.isVisible());
+    form->mniAbout->trigger();
+    QVERIFY(about.isVisible());
+}
+
+void TfrmMainTest::createWithStartValues() {
+    form->lblUndoCount->setText("3");
+    form->mniUndo->setText("Отмена 3 действия");
+    form->mniUndo->setEnabled(true);
+    form->btnUndo->setEnabled(true);
+
+    QTest::mouseClick(form->btnRun, Qt::LeftButton);
+
+    const TBitmap& picture = Picture();
+    QCOMPARE(picture.Width(), 500);
+    QCOMPARE(picture.Height(), 500);
+    // Each circle at the top and the bottom of the centre columns, white just inside.
+    for (int radius : {250, 200, 150, 100, 50}) {
+        const int top = 250 - radius;
+        const int bottom = 249 + radius;
+        for (int x : {249, 250}) {
+            QCOMPARE(picture.Pixel(x, top), clBlack);
+            QCOMPARE(picture.Pixel(x, bottom), clBlack);
+            QCOMPARE(picture.Pixel(x, top + 1), clWhite);
+            QCOMPARE(picture.Pixel(x, bottom - 1), clWhite);
+        }
+    }
+    // The horizontal diameter, two pixels thick, between the circles.
+    for (int x : {25, 75, 125, 175, 225, 275, 325, 375, 425, 475}) {
+        QCOMPARE(picture.Pixel(x, 249), clBlack);
+        QCOMPARE(picture.Pixel(x, 250), clBlack);
+        QCOMPARE(picture.Pixel(x, 248), clWhite);
+        QCOMPARE(picture.Pixel(x, 251), clWhite);
+    }
+    QCOMPARE(picture.Pixel(0, 0), clWhite);
+    QVERIFY(SamePixels(picture, Expected(5, 2, 2)));
+
+    QCOMPARE(form->lblUndoCount->text(), QString());
+    QCOMPARE(form->mniUndo->text(), QStringLiteral("Отмена невозможна"));
+    QVERIFY(!form->mniUndo->isEnabled());
+    QVERIFY(!form->btnUndo->isEnabled());
+    QVERIFY(form->imgDiagramm->isEnabled());
+    QVERIFY(form->btnSave->isEnabled());
+    QVERIFY(form->mniSave->isEnabled());
+    const TCanvas& canvas = form->imgDiagramm->Picture().Canvas();
+    QCOMPARE(canvas.Pen.Color, clBlack);
+    QCOMPARE(canvas.Pen.Width(), 1);
+    QCOMPARE(canvas.Brush.Color, clWhite);
+}
+
+void TfrmMainTest::createWithOneCircleVertical() {
+    Type(form->speCircles, "1");
+    form->rbnVertical->setChecked(true);
+    form->N4->trigger();
+    const TBitmap& picture = Picture();
+    QVERIFY(SamePixels(picture, Expected(1, 2, 2, Orientation::Vertical)));
+    QCOMPARE(picture.Pixel(0, 250), clBlack);
+    QCOMPARE(picture.Pixel(499, 249), clBlack);
+    for (int x : {50, 100, 150, 200, 300, 450})
+        QCOMPARE(picture.Pixel(x, 250), clWhite);
+    for (int y : {25, 125, 375, 475}) {
+        QCOMPARE(picture.Pixel(249, y), clBlack);
+        QCOMPARE(picture.Pixel(250, y), clBlack);
+        QCOMPARE(picture.Pixel(248, y), clWhite);
+        QCOMPARE(picture.Pixel(251, y), clWhite);
+    }
+}
+
+void TfrmMainTest::clearFirstMakesWhiteBitmap() {
+    form->mniClear->trigger();
+    QCOMPARE(Picture().Width(), 500);
+    QCOMPARE(Picture().Height(), 500);
+    QVERIFY(AllWhite(Picture()));
+    QVERIFY(!form->imgDiagramm->isEnabled());
+    QVERIFY(!form->btnSave->isEnabled());
+    QVERIFY(!form->btnUndo->isEnabled());
+}
+
+void TfrmMainTest::restoreRaysAfterClearDrawsWhite() {
+    form->btnRunClick(nullptr);
+    form->mniClear->trigger();
+    form->mniRestoreRays->trigger();
+    QVERIFY(AllWhite(Picture()));
+}
+
+void TfrmMainTest::restoreRaysFirstDrawsBlackRays() {
+    form->mniRestoreRays->trigger();
+    QVERIFY(!form->imgDiagramm->isEnabled());
+    QCOMPARE(Picture().Pixel(100, 250), clBlack);
+    QCOMPARE(Picture().Pixel(400, 249), clBlack);
+    QCOMPARE(Picture().Pixel(250, 100), clWhite);
+    QCOMPARE(Picture().Pixel(0, 0), clWhite);
+}
+
+void TfrmMainTest::restoreKeepsUndoHistory() {
+    form->btnRunClick(nullptr);
+    form->lblUndoCount->setText("2");
+    form->mniUndo->setText("Отмена 2 действия");
+    form->mniUndo->setEnabled(true);
+    form->btnUndo->setEnabled(true);
+    form->imgDiagramm->Picture().Canvas().Brush.Color = clRed;
+
+    form->mniRestore->trigger();
+
+    QCOMPARE(form->lblUndoCount->text(), QStringLiteral("2"));
+    QVERIFY(form->mniUndo->isEnabled());
+    QVERIFY(form->btnUndo->isEnabled());
+    // The discs take the current brush; the outlines stay black.
+    QCOMPARE(Picture().Pixel(100, 100), clRed);
+    QCOMPARE(Picture().Pixel(250, 0), clBlack);
+    QCOMPARE(Picture().Pixel(0, 0), clWhite);
+}
+
+QTEST_MAIN(TfrmMainTest)
+#include "TfrmMainTest.moc"
