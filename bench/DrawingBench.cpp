@@ -5,7 +5,6 @@
 #include "drawing/TCanvas.h"
 
 #include <benchmark/benchmark.h>
-
 #include <cwchar>
 #include <vector>
 

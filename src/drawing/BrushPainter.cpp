@@ -1,8 +1,23 @@
 #include "drawing/BrushPainter.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace kvarnet {
+
+void FillPixels(TBitmap::Pixel32* first, std::size_t count, TBitmap::Pixel32 pixel) {
+    // Short runs one by one; longer ones by doubling the filled part with memcpy, which runs
+    // at the speed of the machine's widest stores.
+    constexpr std::size_t kSeed = 16;
+    const std::size_t seed = std::min(count, kSeed);
+    for (std::size_t i = 0; i < seed; ++i)
+        first[i] = pixel;
+    for (std::size_t filled = seed; filled < count;) {
+        const std::size_t more = std::min(filled, count - filled);
+        std::memcpy(first + filled, first, more * sizeof(TBitmap::Pixel32));
+        filled += more;
+    }
+}
 
 void PaintRun(TBitmap& bitmap, int y, int x1, int x2, const TBrush& brush) {
     if (x1 > x2)
@@ -10,7 +25,7 @@ void PaintRun(TBitmap& bitmap, int y, int x1, int x2, const TBrush& brush) {
     TBitmap::Pixel32* row = bitmap.ScanLine(y);
     const TBitmap::Pixel32 pixel = TBitmap::ToPixel(brush.Color);
     if (brush.Style == TBrushStyle::bsSolid) {
-        std::fill(row + x1, row + x2 + 1, pixel);
+        FillPixels(row + x1, static_cast<std::size_t>(x2 - x1 + 1), pixel);
         return;
     }
     int x = x1;

@@ -20,6 +20,9 @@ constexpr bool OnHatchLine(TBrushStyle style, int x, int y) {
     return false;
 }
 
+// Sets `count` pixels from `first` on to one value: the run of every solid fill and stroke.
+void FillPixels(TBitmap::Pixel32* first, std::size_t count, TBitmap::Pixel32 pixel);
+
 // Paints pixels x1 .. x2 (both included, already clipped to the bitmap) of row y with the
 // brush: all of them with a solid brush, those on the hatch lines otherwise.
 void PaintRun(TBitmap& bitmap, int y, int x1, int x2, const TBrush& brush);

@@ -30,7 +30,9 @@ long long RoundHalfEven(long double value) {
     return static_cast<long long>(result);
 }
 
-int RingStep(int circles) { return circles < 2 ? 0 : static_cast<int>(kSize / (2LL * circles)); }
+int RingStep(int circles) {
+    return circles < 2 ? 0 : static_cast<int>(kSize / (2LL * circles));
+}
 
 std::vector<TPoint> RayEnds(int sectors, Orientation orientation) {
     std::vector<TPoint> ends;
@@ -80,7 +82,20 @@ void DrawCircles(TCanvas& canvas, int circles) {
 }
 
 void RestoreRays(TCanvas& canvas, int sectors, int rayWidth, Orientation orientation) {
-    const std::vector<TPoint> ends = RayEnds(sectors, orientation);
+    // The extended sines and cosines cost more than drawing the rays, and the user mostly
+    // redraws the same diagram: keep the ends of the last one.
+    struct Cached {
+        int sectors = 0;
+        Orientation orientation = Orientation::Horizontal;
+        std::vector<TPoint> ends;
+    };
+    static Cached cache;
+    if (cache.sectors != sectors || cache.orientation != orientation) {
+        cache.ends = RayEnds(sectors, orientation);
+        cache.sectors = sectors;
+        cache.orientation = orientation;
+    }
+    const std::vector<TPoint>& ends = cache.ends;
     canvas.Pen.SetWidth(rayWidth);
     for (std::size_t i = 0; i < ends.size(); ++i) {
         const TPoint end = ends[i];

@@ -53,7 +53,7 @@ int FindBackward(const Pixel* row, int from, int to, Pixel pixel) {
 } // namespace
 
 const std::vector<PixelRun>& FloodFill::FindRegion(const TBitmap& bitmap, int x, int y,
-                                              TColor border) {
+                                                   TColor border) {
     runs_.clear();
     const Pixel stop = TBitmap::ToPixel(border);
     if (!bitmap.Contains(x, y) || bitmap.ScanLine(y)[x] == stop)
@@ -65,7 +65,9 @@ const std::vector<PixelRun>& FloodFill::FindRegion(const TBitmap& bitmap, int x,
     // The mask is all zero between calls; a bitmap of another size gets a new one.
     if (visited_.size() != size)
         visited_.assign(size, 0);
-    auto visitedRow = [&](int row) { return visited_.data() + static_cast<std::size_t>(row) * width; };
+    auto visitedRow = [&](int row) {
+        return visited_.data() + static_cast<std::size_t>(row) * width;
+    };
 
     seeds_.clear();
     seeds_.push_back({x, y});

@@ -8,7 +8,9 @@ namespace kvarnet {
 
 TBitmap::TBitmap() = default;
 
-TBitmap::TBitmap(int width, int height, TColor color) { Resize(width, height, color); }
+TBitmap::TBitmap(int width, int height, TColor color) {
+    Resize(width, height, color);
+}
 
 TBitmap::TBitmap(const TBitmap& other)
     : width_(other.width_), height_(other.height_), pixelFormat_(other.pixelFormat_),

@@ -53,9 +53,7 @@ public:
     // Gives the bitmap a new size with every pixel of the given colour; canvas kept.
     void Resize(int width, int height, TColor color = clWhite);
 
-    bool Contains(int x, int y) const {
-        return x >= 0 && y >= 0 && x < width_ && y < height_;
-    }
+    bool Contains(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
     // Pixel access; (x, y) must lie inside the bitmap.
     TColor Pixel(int x, int y) const { return ToColor(pixels_[Index(x, y)]); }
     void SetPixel(int x, int y, TColor color) { pixels_[Index(x, y)] = ToPixel(color); }

@@ -31,7 +31,7 @@ struct Span {
 class EllipseRows {
 public:
     EllipseRows(long long x0, long long y0, long long w, long long h)
-        : x0_(x0), y0_(y0), w_(w), h_(h) {}
+        : x0_(x0), y0_(y0), w_(w), h_(h), a_(std::max(w - 2, 0LL)), b_(h - 2) {}
 
     Span Row(long long y) const {
         if (y < y0_ || y >= y0_ + h_)
@@ -43,18 +43,7 @@ public:
         const long long middle = h_ % 2 == 1 ? 0 : 1;
         long long xMax = w_ - 1;
         if (std::llabs(dy) != middle) {
-            const long double a = static_cast<long double>(std::max(w_ - 2, 0LL));
-            const long double b = static_cast<long double>(h_ - 2); // > 0 outside the middle
-            const long double a2 = a * a;
-            const long double b2 = b * b;
-            const long double room =
-                std::max(a2 * (b2 - static_cast<long double>(dy) * dy), 0.0L);
-            xMax = static_cast<long long>(std::sqrt(room / b2));
-            // Exact for boxes up to 65536 pixels a side: correct the root by one either way.
-            while (static_cast<long double>(xMax + 1) * (xMax + 1) * b2 <= room)
-                ++xMax;
-            while (xMax > 0 && static_cast<long double>(xMax) * xMax * b2 > room)
-                --xMax;
+            xMax = LargestOffset(dy);
             if ((xMax - (w_ + 1)) % 2 != 0)
                 --xMax;
             xMax = std::max(xMax, w_ % 2 == 1 ? 0LL : 1LL);
@@ -63,10 +52,35 @@ public:
     }
 
 private:
-    long long x0_, y0_, w_, h_;
+    // The largest X >= 0 with X²b² <= a²(b² - dy²); 0 for the rows beyond the curve.
+    long long LargestOffset(long long dy) const {
+        if (std::llabs(dy) >= b_)
+            return 0;
+        if (a_ <= kExact && b_ <= kExact) {
+            // X² <= room / b² holds exactly when X² <= floor(room / b²).
+            const long long limit = a_ * a_ * (b_ * b_ - dy * dy) / (b_ * b_);
+            long long x = static_cast<long long>(std::sqrt(static_cast<double>(limit)));
+            while ((x + 1) * (x + 1) <= limit)
+                ++x;
+            while (x * x > limit)
+                --x;
+            return x;
+        }
+        const long double a = static_cast<long double>(a_);
+        const long double b = static_cast<long double>(b_);
+        return static_cast<long long>(
+            std::sqrt(a * a * (b * b - static_cast<long double>(dy) * dy)) / b);
+    }
+
+    // Boxes up to this size in half pixels are worked out in exact 64-bit integers.
+    static constexpr long long kExact = 1 << 15;
+
+    long long x0_, y0_, w_, h_, a_, b_;
 };
 
-long long Clamp(long long v, long long lo, long long hi) { return std::min(std::max(v, lo), hi); }
+long long Clamp(long long v, long long lo, long long hi) {
+    return std::min(std::max(v, lo), hi);
+}
 
 // Pixels [l, r] of row y in a solid colour, clipped to the bitmap.
 void PutSpan(TBitmap& bitmap, long long y, long long l, long long r, TBitmap::Pixel32 pixel) {
@@ -77,7 +91,7 @@ void PutSpan(TBitmap& bitmap, long long y, long long l, long long r, TBitmap::Pi
     if (l > r)
         return;
     TBitmap::Pixel32* row = bitmap.ScanLine(static_cast<int>(y));
-    std::fill(row + l, row + r + 1, pixel);
+    FillPixels(row + l, static_cast<std::size_t>(r - l + 1), pixel);
 }
 
 void BrushSpan(TBitmap& bitmap, long long y, long long l, long long r, const TBrush& brush) {
@@ -168,81 +182,118 @@ void TCanvas::ThinLine(TPoint from, TPoint to) {
         iFirst = std::max(iFirst, major0 - (majorSize - 1));
         iLast = std::min(iLast, major0);
     }
+    if (iFirst > iLast)
+        return;
+    // The offset along the shorter axis, floor((2·i·minorAbs + n) / 2n), is kept as a
+    // quotient and a remainder that each step advances without dividing. The first one needs
+    // 128 bits for lines across the whole coordinate range.
+    const Wide start = 2 * static_cast<Wide>(iFirst) * minorAbs + n;
+    long long offset = static_cast<long long>(start / (2 * static_cast<Wide>(n)));
+    long long remainder = static_cast<long long>(start % (2 * static_cast<Wide>(n)));
     const TBitmap::Pixel32 pen = TBitmap::ToPixel(Pen.Color);
+    auto step = [&] {
+        remainder += 2 * minorAbs;
+        const bool carry = remainder >= 2 * n;
+        if (carry) {
+            remainder -= 2 * n;
+            ++offset;
+        }
+        return carry;
+    };
+    const long long lastOffset = static_cast<long long>(
+        (2 * static_cast<Wide>(iLast) * minorAbs + n) / (2 * static_cast<Wide>(n)));
+    const long long minorFirst = minor0 + minorStep * offset;
+    const long long minorLast = minor0 + minorStep * lastOffset;
+    if (std::min(minorFirst, minorLast) >= 0 && std::max(minorFirst, minorLast) < minorSize) {
+        // The whole visited part lies inside: walk the pixel index without further checks.
+        const long long rowLength = bitmap_.Width();
+        const long long majorStride = xMajor ? majorStep : majorStep * rowLength;
+        const long long minorStride = xMajor ? minorStep * rowLength : minorStep;
+        const long long major = major0 + majorStep * iFirst;
+        long long at = xMajor ? minorFirst * rowLength + major : major * rowLength + minorFirst;
+        TBitmap::Pixel32* pixels = bitmap_.ScanLine(0);
+        for (long long i = iFirst; i <= iLast; ++i) {
+            pixels[at] = pen;
+            at += majorStride;
+            if (step())
+                at += minorStride;
+        }
+        return;
+    }
     for (long long i = iFirst; i <= iLast; ++i) {
         const long long major = major0 + majorStep * i;
-        // i·minorAbs reaches 2^64 for lines across the whole coordinate range.
-        const long long offset =
-            n < (1LL << 30) ? (2 * i * minorAbs + n) / (2 * n)
-                            : static_cast<long long>((2 * static_cast<Wide>(i) * minorAbs + n) /
-                                                     (2 * static_cast<Wide>(n)));
         const long long minor = minor0 + minorStep * offset;
-        if (minor < 0 || minor >= minorSize)
-            continue;
-        const long long px = xMajor ? major : minor;
-        const long long py = xMajor ? minor : major;
-        bitmap_.ScanLine(static_cast<int>(py))[px] = pen;
+        if (minor >= 0 && minor < minorSize) {
+            const long long px = xMajor ? major : minor;
+            const long long py = xMajor ? minor : major;
+            bitmap_.ScanLine(static_cast<int>(py))[px] = pen;
+        }
+        step();
     }
 }
 
 void TCanvas::WideLine(TPoint from, TPoint to, int width) {
     // The stroke is every pixel within width / 2 of the segment: a rectangle along it with a
-    // disc at each end. It is convex, so each row meets it in one span. Pixels are sampled
-    // a little below and right of their centres, so that a stroke of even width w covers
-    // exactly w rows or columns where it runs straight.
+    // disc at each end. It is convex, so each row meets it in one span: the outermost of the
+    // points where the row crosses the two discs and the rectangle's long sides. Pixels are
+    // sampled a little below and right of their centres, so that a stroke of even width w
+    // covers exactly w rows or columns where it runs straight.
     constexpr double kSample = 1.0 / 64;
     const double r = width / 2.0;
+    const double r2 = r * r;
     const double ax = from.X, ay = from.Y, bx = to.X, by = to.Y;
     const double length = std::hypot(bx - ax, by - ay);
-    // The two long sides of the rectangle, shifted from the segment by ±r along its normal.
+    // A long side from (x, top) to its other end at `bottom`, with its x per row; the ends
+    // of a side lie on the discs, so a level side adds nothing to them.
     struct Side {
-        double x0, y0, x1, y1;
+        double x, top, bottom, slope;
     };
-    Side sides[2] = {};
-    const bool hasSides = length > 0;
-    if (hasSides) {
+    Side sides[2];
+    int sideCount = 0;
+    if (length > 0 && ay != by) {
         const double nx = -(by - ay) / length * r;
         const double ny = (bx - ax) / length * r;
-        sides[0] = {ax + nx, ay + ny, bx + nx, by + ny};
-        sides[1] = {ax - nx, ay - ny, bx - nx, by - ny};
+        const double slope = (bx - ax) / (by - ay);
+        for (const double sign : {1.0, -1.0}) {
+            const double y0 = ay + sign * ny;
+            const double y1 = by + sign * ny;
+            const double xTop = (y0 < y1 ? ax : bx) + sign * nx;
+            sides[sideCount++] = {xTop, std::min(y0, y1), std::max(y0, y1), slope};
+        }
     }
 
     const TBitmap::Pixel32 pen = TBitmap::ToPixel(Pen.Color);
-    const double top = std::min(ay, by) - r - 1;
-    const double bottom = std::max(ay, by) + r + 1;
-    const long long firstRow = static_cast<long long>(std::max(std::floor(top), 0.0));
-    const long long lastRow = static_cast<long long>(
-        std::min(std::ceil(bottom), static_cast<double>(bitmap_.Height() - 1)));
-    for (long long y = firstRow; y <= lastRow; ++y) {
-        const double yc = static_cast<double>(y) + kSample;
+    const double width_ = bitmap_.Width();
+    const double top = std::max(std::floor(std::min(ay, by) - r - 1), 0.0);
+    const double bottom =
+        std::min(std::ceil(std::max(ay, by) + r + 1), static_cast<double>(bitmap_.Height() - 1));
+    for (double y = top; y <= bottom; ++y) {
+        const double yc = y + kSample;
         double left = INFINITY;
         double right = -INFINITY;
-        for (const auto& [cx, cy] : {std::pair{ax, ay}, std::pair{bx, by}}) {
+        auto disc = [&](double cx, double cy) {
             const double dy = yc - cy;
-            if (std::abs(dy) <= r) {
-                const double half = std::sqrt(r * r - dy * dy);
+            if (dy * dy <= r2) {
+                const double half = std::sqrt(r2 - dy * dy);
                 left = std::min(left, cx - half);
                 right = std::max(right, cx + half);
             }
-        }
-        if (hasSides) {
-            for (const Side& side : sides) {
-                if (side.y0 == side.y1 || yc < std::min(side.y0, side.y1) ||
-                    yc > std::max(side.y0, side.y1))
-                    continue;
-                const double x = side.x0 + (yc - side.y0) * (side.x1 - side.x0) / (side.y1 - side.y0);
+        };
+        disc(ax, ay);
+        disc(bx, by);
+        for (int i = 0; i < sideCount; ++i) {
+            const Side& side = sides[i];
+            if (yc >= side.top && yc <= side.bottom) {
+                const double x = side.x + (yc - side.top) * side.slope;
                 left = std::min(left, x);
                 right = std::max(right, x);
             }
         }
-        if (left > right)
-            continue;
-        const double l = std::ceil(left - kSample);
-        const double rr = std::floor(right - kSample);
-        if (rr < 0 || l >= bitmap_.Width())
-            continue;
-        PutSpan(bitmap_, y, static_cast<long long>(std::max(l, -1.0)),
-                static_cast<long long>(std::min(rr, static_cast<double>(bitmap_.Width()))), pen);
+        const double l = std::max(std::ceil(left - kSample), 0.0);
+        const double rr = std::min(std::floor(right - kSample), width_ - 1);
+        if (l <= rr)
+            PutSpan(bitmap_, static_cast<long long>(y), static_cast<long long>(l),
+                    static_cast<long long>(rr), pen);
     }
 }
 

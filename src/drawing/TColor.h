@@ -11,9 +11,15 @@ using TColor = std::uint32_t;
 constexpr TColor RgbColor(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
     return TColor{red} | (TColor{green} << 8) | (TColor{blue} << 16);
 }
-constexpr std::uint8_t RedOf(TColor color) { return color & 0xFF; }
-constexpr std::uint8_t GreenOf(TColor color) { return (color >> 8) & 0xFF; }
-constexpr std::uint8_t BlueOf(TColor color) { return (color >> 16) & 0xFF; }
+constexpr std::uint8_t RedOf(TColor color) {
+    return color & 0xFF;
+}
+constexpr std::uint8_t GreenOf(TColor color) {
+    return (color >> 8) & 0xFF;
+}
+constexpr std::uint8_t BlueOf(TColor color) {
+    return (color >> 16) & 0xFF;
+}
 
 inline constexpr TColor clBlack = RgbColor(0x00, 0x00, 0x00);
 inline constexpr TColor clMaroon = RgbColor(0x80, 0x00, 0x00);

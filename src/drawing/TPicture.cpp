@@ -18,7 +18,9 @@ TBitmap& TPicture::Bitmap() {
     return *bitmap_;
 }
 
-void TPicture::Install(const TBitmap& picture) { Put(std::make_unique<TBitmap>(picture)); }
+void TPicture::Install(const TBitmap& picture) {
+    Put(std::make_unique<TBitmap>(picture));
+}
 
 void TPicture::Put(std::unique_ptr<TBitmap> bitmap) {
     bitmap_ = std::move(bitmap);

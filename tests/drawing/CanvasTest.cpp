@@ -4,7 +4,6 @@
 #include "drawing/TPicture.h"
 
 #include <gtest/gtest.h>
-
 #include <random>
 #include <set>
 #include <utility>
@@ -109,10 +108,10 @@ TEST(LineTo, ThinLineDrawsTheStartAndLeavesOutTheEnd) {
 // touching the one before at a side or a corner, from the start pixel to the one before the
 // end.
 TEST(LineTo, ThinLinesAreEightConnected) {
-    const std::pair<int, int> ends[] = {{30, 0},  {30, 7},   {30, 30}, {7, 30},  {0, 30},
-                                        {-7, 30}, {-30, 30}, {-30, 7}, {-30, 0}, {-30, -7},
+    const std::pair<int, int> ends[] = {{30, 0},    {30, 7},   {30, 30}, {7, 30},  {0, 30},
+                                        {-7, 30},   {-30, 30}, {-30, 7}, {-30, 0}, {-30, -7},
                                         {-30, -30}, {-7, -30}, {0, -30}, {7, -30}, {30, -30},
-                                        {13, -29}, {1, 1},    {2, 1}};
+                                        {13, -29},  {1, 1},    {2, 1}};
     for (const auto& [dx, dy] : ends) {
         TBitmap bitmap(80, 80);
         TCanvas& canvas = bitmap.Canvas();

@@ -1,13 +1,13 @@
-#include "RegionLabels.h"
 #include "drawing/Diagram.h"
+
+#include "RegionLabels.h"
 #include "drawing/TBitmap.h"
 #include "drawing/TCanvas.h"
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <map>
 #include <set>
 #include <vector>
@@ -27,9 +27,7 @@ struct RayCase {
 const RayCase kRayCases[] = {
     {2, {{500, 250}, {0, 250}}, {{250, 0}, {250, 500}}},
     {3, {{375, 33}, {375, 467}, {0, 250}}, {{467, 125}, {33, 125}, {250, 500}}},
-    {4,
-     {{250, 0}, {500, 250}, {250, 500}, {0, 250}},
-     {{500, 250}, {250, 0}, {0, 250}, {250, 500}}},
+    {4, {{250, 0}, {500, 250}, {250, 500}, {0, 250}}, {{500, 250}, {250, 0}, {0, 250}, {250, 500}}},
     {6,
      {{125, 33}, {375, 33}, {500, 250}, {375, 467}, {125, 467}, {0, 250}},
      {{467, 375}, {467, 125}, {250, 0}, {33, 125}, {33, 375}, {250, 500}}},
@@ -42,9 +40,8 @@ class RayEndsTest : public ::testing::TestWithParam<RayCase> {};
 
 TEST_P(RayEndsTest, EndPointsInDrawingOrder) {
     const RayCase& c = GetParam();
-    for (const auto& [orientation, expected] :
-         {std::pair{Orientation::Horizontal, c.horizontal},
-          std::pair{Orientation::Vertical, c.vertical}}) {
+    for (const auto& [orientation, expected] : {std::pair{Orientation::Horizontal, c.horizontal},
+                                                std::pair{Orientation::Vertical, c.vertical}}) {
         std::vector<TPoint> ends = diagram::RayEnds(c.sectors, orientation);
         ASSERT_GE(ends.size(), expected.size());
         if (ends.size() == expected.size() + 1) {
@@ -101,18 +98,27 @@ TEST(RayEnds, ValuesOutsideTheFieldRange) {
 }
 
 TEST(RoundHalfEven, HalvesGoToTheEvenNeighbour) {
-    const std::pair<long double, long long> cases[] = {
-        {2.5L, 2},   {3.5L, 4},   {-2.5L, -2}, {-3.5L, -4}, {0.5L, 0},    {1.5L, 2},
-        {2.4L, 2},   {2.6L, 3},   {-2.6L, -3}, {0.0L, 0},   {249.5L, 250}, {-0.5L, 0},
-        {216.50000000000001L, 217}};
+    const std::pair<long double, long long> cases[] = {{2.5L, 2},
+                                                       {3.5L, 4},
+                                                       {-2.5L, -2},
+                                                       {-3.5L, -4},
+                                                       {0.5L, 0},
+                                                       {1.5L, 2},
+                                                       {2.4L, 2},
+                                                       {2.6L, 3},
+                                                       {-2.6L, -3},
+                                                       {0.0L, 0},
+                                                       {249.5L, 250},
+                                                       {-0.5L, 0},
+                                                       {216.50000000000001L, 217}};
     for (const auto& [value, expected] : cases)
         EXPECT_EQ(diagram::RoundHalfEven(value), expected) << static_cast<double>(value);
 }
 
 TEST(RingStep, IntegerDivisionOfTheSurface) {
-    const std::pair<int, int> cases[] = {{1, 0},  {2, 125}, {3, 83},  {4, 62},         {5, 50},
-                                         {7, 35}, {250, 1}, {251, 0}, {INT_MAX, 0},    {0, 0},
-                                         {-3, 0}};
+    const std::pair<int, int> cases[] = {{1, 0},       {2, 125}, {3, 83},  {4, 62},
+                                         {5, 50},      {7, 35},  {250, 1}, {251, 0},
+                                         {INT_MAX, 0}, {0, 0},   {-3, 0}};
     for (const auto& [circles, step] : cases)
         EXPECT_EQ(diagram::RingStep(circles), step) << circles;
 }
@@ -305,10 +311,10 @@ TEST(Create, EverySegmentIsClosed) {
                     if (owner[label] == kSkip)
                         owner[label] = id;
                     if (owner[label] != id)
-                        FAIL() << "segments " << owner[label] << " and " << id
-                               << " meet: N=" << n << " n=" << circles
-                               << " vertical=" << (orientation == Orientation::Vertical)
-                               << " at " << i % 500 << "," << i / 500;
+                        FAIL() << "segments " << owner[label] << " and " << id << " meet: N=" << n
+                               << " n=" << circles
+                               << " vertical=" << (orientation == Orientation::Vertical) << " at "
+                               << i % 500 << "," << i / 500;
                 }
             }
         }
