@@ -1,7 +1,6 @@
 #include "app/TColorGrid.h"
 
 #include <QPainter>
-#include <QStyleOptionFocusRect>
 #include <qdrawutil.h>
 
 namespace kvarnet {
@@ -46,10 +45,8 @@ void TColorGrid::paintEvent(QPaintEvent*) {
     painter.setPen(ContrastingColor(ForegroundColor()));
     painter.drawText(current, Qt::AlignCenter, QStringLiteral("FG"));
     if (hasFocus()) {
-        QStyleOptionFocusRect option;
-        option.initFrom(this);
-        option.rect = current.adjusted(2, 2, -2, -2);
-        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
+        painter.setPen(QPen(ContrastingColor(ForegroundColor()), 1, Qt::DotLine));
+        painter.drawRect(current.adjusted(3, 3, -4, -4));
     }
 }
 
