@@ -3,10 +3,32 @@
 #include "app/ApplicationTitle.h"
 
 #include <QIcon>
+#include <QImage>
 #include <QMessageBox>
+#include <QPixmap>
+#include <QResource>
 #include <exception>
 
 namespace kvarnet {
+
+namespace {
+
+// The icon sizes are kept as raw, uncompressed 32-bit ARGB pixels in the resources, so that
+// start-up neither decodes a picture nor looks for image format plugins.
+QIcon ApplicationIcon() {
+    QIcon icon;
+    for (const int size : {16, 32, 48, 64}) {
+        const QResource pixels(QStringLiteral(":/kvarnet/icons/kvarnet-%1.bgra").arg(size));
+        if (pixels.size() != qint64{size} * size * 4 ||
+            pixels.compressionAlgorithm() != QResource::NoCompression)
+            continue;
+        icon.addPixmap(
+            QPixmap::fromImage(QImage(pixels.data(), size, size, QImage::Format_ARGB32)));
+    }
+    return icon;
+}
+
+} // namespace
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     // The name goes into the window class that task bars group and label windows by. The
@@ -14,10 +36,7 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(ApplicationTitle());
     setApplicationVersion(QStringLiteral("1.09"));
     setDesktopFileName(QStringLiteral("kvarnet"));
-    QIcon icon;
-    for (const int size : {16, 32, 48, 64})
-        icon.addFile(QStringLiteral(":/kvarnet/icons/kvarnet-%1.png").arg(size), QSize(size, size));
-    setWindowIcon(icon);
+    setWindowIcon(ApplicationIcon());
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {

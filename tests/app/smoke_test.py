@@ -1,0 +1,190 @@
+#!/usr/bin/env python3
+"""Starts the real program in a virtual X server, presses Ctrl+N as the user would and looks
+for the new diagram in a grab of the window, then closes the window from its frame.
+
+Usage: smoke_test.py PROGRAM. Exits 77 (skipped) where the X server or the tools are missing.
+"""
+
+import ctypes
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+SKIP = 77
+CAPTION = 'Построитель диаграмм "Кварнет" v1.09'
+# The surface's place in the window's client area; the menu bar lies above that area.
+SURFACE_LEFT, SURFACE_TOP = 11, 8
+
+
+def skip(reason):
+    print(f"SKIP: {reason}")
+    sys.exit(SKIP)
+
+
+def fail(reason):
+    print(f"FAIL: {reason}")
+    sys.exit(1)
+
+
+def start_server():
+    read_end, write_end = os.pipe()
+    server = subprocess.Popen(
+        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+        pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    number = b""
+    deadline = time.monotonic() + 15
+    os.set_blocking(read_end, False)
+    while time.monotonic() < deadline and not number.endswith(b"\n"):
+        if server.poll() is not None:
+            break
+        try:
+            number += os.read(read_end, 16)
+        except BlockingIOError:
+            time.sleep(0.05)
+    os.close(read_end)
+    if not number.strip().isdigit():
+        server.kill()
+        server.wait()
+        skip("Xvfb did not start")
+    return server, ":" + number.decode().strip()
+
+
+def run(env, *command, timeout=20):
+    try:
+        result = subprocess.run(command, env=env, capture_output=True, timeout=timeout)
+    except subprocess.TimeoutExpired:
+        return None, ""
+    return result.returncode, result.stdout.decode(errors="replace").strip()
+
+
+class Grab:
+    """A screenshot of one window as rows of (r, g, b) read from a binary PPM."""
+
+    def __init__(self, env, window):
+        data = subprocess.run(["import", "-window", window, "-depth", "8", "ppm:-"], env=env,
+                              capture_output=True, timeout=20, check=True).stdout
+        match = re.match(rb"P6\s+(\d+)\s+(\d+)\s+(\d+)\s", data)
+        self.width, self.height = int(match.group(1)), int(match.group(2))
+        self.pixels = data[match.end():]
+
+    def at(self, x, y):
+        if not (0 <= x < self.width and 0 <= y < self.height):
+            return None
+        offset = 3 * (y * self.width + x)
+        return tuple(self.pixels[offset:offset + 3])
+
+
+BLACK, WHITE = (0, 0, 0), (255, 255, 255)
+# Picture pixels of the diagram that Ctrl+N draws from the start values (five circles of
+# radii 250 to 50, one horizontal diameter two pixels thick): on an outline or inside a ring.
+DIAGRAM = [
+    ((0, 250), BLACK), ((250, 0), BLACK), ((499, 250), BLACK), ((250, 499), BLACK),
+    ((250, 50), BLACK), ((250, 100), BLACK), ((250, 200), BLACK), ((250, 250), BLACK),
+    ((5, 5), WHITE), ((250, 25), WHITE), ((250, 125), WHITE), ((250, 175), WHITE),
+    ((250, 225), WHITE), ((125, 200), WHITE), ((494, 494), WHITE),
+]
+
+
+def diagram_origin(grab):
+    """Where the diagram's pixel (0, 0) lies in the grab, looked for below the menu bar."""
+    for top in range(SURFACE_TOP, SURFACE_TOP + 80):
+        if all(grab.at(SURFACE_LEFT + x, top + y) == colour for (x, y), colour in DIAGRAM):
+            return SURFACE_LEFT, top
+    return None
+
+
+def close_from_frame(display, window):
+    """Sends WM_DELETE_WINDOW, as a window manager does when the frame's close button is hit."""
+    xlib = ctypes.CDLL("libX11.so.6")
+    xlib.XOpenDisplay.restype = ctypes.c_void_p
+    xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    xlib.XInternAtom.restype = ctypes.c_ulong
+    xlib.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    xlib.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                                ctypes.c_void_p]
+    xlib.XFlush.argtypes = [ctypes.c_void_p]
+    xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+
+    class ClientMessage(ctypes.Structure):
+        _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong),
+                    ("send_event", ctypes.c_int), ("display", ctypes.c_void_p),
+                    ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                    ("format", ctypes.c_int), ("data", ctypes.c_long * 5),
+                    ("pad", ctypes.c_long * 12)]
+
+    connection = xlib.XOpenDisplay(display.encode())
+    if not connection:
+        fail("cannot connect to the X server to close the window")
+    event = ClientMessage()
+    event.type = 33  # ClientMessage
+    event.window = int(window)
+    event.message_type = xlib.XInternAtom(connection, b"WM_PROTOCOLS", 0)
+    event.format = 32
+    event.data[0] = xlib.XInternAtom(connection, b"WM_DELETE_WINDOW", 0)
+    xlib.XSendEvent(connection, int(window), 0, 0, ctypes.byref(event))
+    xlib.XFlush(connection)
+    xlib.XCloseDisplay(connection)
+
+
+def main():
+    if len(sys.argv) != 2:
+        fail("usage: smoke_test.py PROGRAM")
+    program = sys.argv[1]
+    for tool in ("Xvfb", "xdotool", "import"):
+        if not shutil.which(tool):
+            skip(f"{tool} is not installed")
+
+    server, display = start_server()
+    env = {key: value for key, value in os.environ.items()
+           if not key.startswith("QT_") and key != "WAYLAND_DISPLAY"}
+    env.update(DISPLAY=display, QT_QPA_PLATFORM="xcb", LC_ALL="C.UTF-8",
+               XDG_RUNTIME_DIR=tempfile.mkdtemp(prefix="kvarnet-smoke-"))
+    kvarnet = None
+    try:
+        kvarnet = subprocess.Popen([program], env=env)
+        code, found = run(env, "xdotool", "search", "--sync", "--onlyvisible", "--class",
+                          "kvarnet")
+        if code != 0 or not found:
+            fail("the main window did not appear")
+        window = found.split()[0]
+        code, caption = run(env, "xdotool", "getwindowname", window)
+        if caption != CAPTION:
+            fail(f"caption {caption!r}")
+
+        if diagram_origin(Grab(env, window)):
+            fail("a diagram is shown before any command")
+        run(env, "xdotool", "windowfocus", "--sync", window)
+        run(env, "xdotool", "key", "--clearmodifiers", "ctrl+n")
+        origin = None
+        deadline = time.monotonic() + 10
+        while origin is None and time.monotonic() < deadline:
+            time.sleep(0.1)
+            origin = diagram_origin(Grab(env, window))
+        if origin is None:
+            fail("Ctrl+N did not show the diagram at the surface's place")
+        print(f"diagram found with its top-left pixel at {origin} of the window")
+
+        close_from_frame(display, window)
+        try:
+            code = kvarnet.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            fail("the program did not end when its main window was closed")
+        if code != 0:
+            fail(f"the program ended with exit code {code}")
+        print("PASS")
+    finally:
+        if kvarnet and kvarnet.poll() is None:
+            kvarnet.kill()
+            kvarnet.wait()
+        server.terminate()
+        server.wait()
+        shutil.rmtree(env["XDG_RUNTIME_DIR"], ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()
