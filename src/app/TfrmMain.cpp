@@ -14,6 +14,7 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -311,7 +312,10 @@ void TfrmMain::SetUpKeyboard() {
             radio->installEventFilter(this);
         }
     }
+    // The first field is entered when the window first becomes active, neither by the mouse
+    // nor from another field: its text is selected, so that typing replaces it.
     speRadial->setFocus();
+    speRadial->Editor()->selectAll();
 }
 
 bool TfrmMain::event(QEvent* event) {

@@ -151,6 +151,7 @@ void TfrmMainTest::startState() {
     QCOMPARE(form->windowTitle(), QStringLiteral("Построитель диаграмм \"Кварнет\" v1.09"));
     QCOMPARE(form->frameGeometry(), QRect(230, 122, 752, 562));
     QCOMPARE(FocusedControl(), QStringLiteral("speRadial"));
+    QCOMPARE(Editor(form->speRadial)->selectedText(), QStringLiteral("2"));
     QVERIFY(form->imgDiagramm->Picture().Empty());
     QVERIFY(!form->imgDiagramm->isEnabled());
     QVERIFY(!form->btnUndo->isEnabled());
