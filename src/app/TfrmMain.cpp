@@ -1,6 +1,7 @@
 #include "app/TfrmMain.h"
 
 #include "app/TColorGrid.h"
+#include "app/TGroupBox.h"
 #include "app/TImage.h"
 #include "app/TShape.h"
 #include "app/TSpinEdit.h"
@@ -86,7 +87,7 @@ QRadioButton* MakeRadio(QWidget* parent, const char* name, const QString& text,
 // Qt would pass the focus on to one of its radio buttons.
 QGroupBox* MakeGroupBox(QWidget* parent, const char* name, const QString& title,
                         const QRect& geometry) {
-    auto* box = Place(new QGroupBox(title, parent), name, geometry);
+    auto* box = Place(new TGroupBox(title, parent), name, geometry);
     box->setFocusPolicy(Qt::TabFocus);
     return box;
 }
