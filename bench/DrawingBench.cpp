@@ -1,10 +1,12 @@
 // Speed of the drawing operations that a user's press waits for, each beside the floor of
 // writing the same number of pixels with a plain fill.
 #include "drawing/Diagram.h"
+#include "drawing/FloodFill.h"
 #include "drawing/TBitmap.h"
 #include "drawing/TCanvas.h"
 
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cwchar>
 #include <vector>
 
@@ -20,17 +22,22 @@ void CreateDiagram(TCanvas& canvas, int circles, int sectors, int width) {
     diagram::RestoreRays(canvas, sectors, width, Orientation::Horizontal);
 }
 
-// The floor: writing `pixels` 32-bit pixels with wmemset (wchar_t is 32 bits here).
-void BM_Floor(benchmark::State& state) {
-    std::vector<wchar_t> pixels(static_cast<std::size_t>(state.range(0)));
-    for (auto _ : state) {
-        std::wmemset(pixels.data(), static_cast<wchar_t>(0x00FF0000 | (state.iterations() & 1)),
-                     pixels.size());
-        benchmark::DoNotOptimize(pixels.data());
+// The floor beside each figure: the time to write the same number of 32-bit pixels with
+// wmemset (wchar_t is 32 bits here) into a buffer of the bitmap's size, in the same run.
+void ReportFloor(benchmark::State& state, std::size_t pixels) {
+    std::vector<wchar_t> buffer(500 * 500);
+    constexpr int kRounds = 2000;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kRounds; ++i) {
+        std::wmemset(buffer.data(), static_cast<wchar_t>(0x00FF0000 | (i & 1)), pixels);
+        benchmark::DoNotOptimize(buffer.data());
         benchmark::ClobberMemory();
     }
+    const std::chrono::duration<double, std::micro> elapsed =
+        std::chrono::steady_clock::now() - start;
+    state.counters["pixels"] = static_cast<double>(pixels);
+    state.counters["floor_us"] = elapsed.count() / kRounds;
 }
-BENCHMARK(BM_Floor)->Arg(500 * 500)->Arg(200)->ArgName("pixels");
 
 // A fill of a region, alternating two colours so that every round paints every pixel.
 void FillRegion(benchmark::State& state, TBitmap& bitmap, int x, int y, TBrushStyle style) {
@@ -43,12 +50,16 @@ void FillRegion(benchmark::State& state, TBitmap& bitmap, int x, int y, TBrushSt
         canvas.FloodFill(x, y, clBlack);
         benchmark::ClobberMemory();
     }
+    FloodFill region;
+    std::size_t pixels = 0;
+    for (const PixelRun& run : region.FindRegion(bitmap, x, y, clBlack))
+        pixels += static_cast<std::size_t>(run.x2 - run.x1 + 1);
+    ReportFloor(state, pixels);
 }
 
 void BM_FillWholeBitmap(benchmark::State& state) {
     TBitmap bitmap(500, 500);
     FillRegion(state, bitmap, 250, 250, static_cast<TBrushStyle>(state.range(0)));
-    state.SetItemsProcessed(state.iterations() * 500 * 500);
 }
 BENCHMARK(BM_FillWholeBitmap)->Arg(0)->Arg(1)->ArgName("hatch")->Unit(benchmark::kMicrosecond);
 
@@ -78,6 +89,7 @@ void BM_Create360(benchmark::State& state) {
         CreateDiagram(bitmap.Canvas(), 5, 360, static_cast<int>(state.range(0)));
         benchmark::ClobberMemory();
     }
+    ReportFloor(state, 500 * 500);
 }
 BENCHMARK(BM_Create360)->Arg(1)->Arg(2)->Arg(50)->ArgName("w")->Unit(benchmark::kMicrosecond);
 
