@@ -144,6 +144,10 @@ def main():
            if not key.startswith("QT_") and key != "WAYLAND_DISPLAY"}
     env.update(DISPLAY=display, QT_QPA_PLATFORM="xcb", LC_ALL="C.UTF-8",
                XDG_RUNTIME_DIR=tempfile.mkdtemp(prefix="kvarnet-smoke-"))
+    if "ASAN_OPTIONS" in env:
+        # libxkbcommon-x11 hands strndup a name that is not NUL-terminated, which the strict
+        # string checks report although strndup reads no further than its limit.
+        env["ASAN_OPTIONS"] += ":strict_string_checks=0"
     kvarnet = None
     try:
         kvarnet = subprocess.Popen([program], env=env)
