@@ -39,6 +39,14 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     setWindowIcon(ApplicationIcon());
 }
 
+void TApplication::RunHandler(const std::function<void()>& handler) {
+    try {
+        handler();
+    } catch (const std::exception& error) {
+        ShowException(QString::fromUtf8(error.what()));
+    }
+}
+
 bool TApplication::notify(QObject* receiver, QEvent* event) {
     // Every event goes through here, also those sent while another is handled, so the
     // innermost handler's exception is caught next to it.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <functional>
 
 namespace kvarnet {
 
@@ -13,6 +14,11 @@ class TApplication : public QApplication {
 public:
     TApplication(int& argc, char** argv);
 
+    // Runs one event handler of the program. An exception that escapes it is shown in the
+    // error box; what the handler did before stays done.
+    static void RunHandler(const std::function<void()>& handler);
+
+    // The last resort for an exception that escapes an event not run through RunHandler.
     bool notify(QObject* receiver, QEvent* event) override;
 
     // The error box: the message by the full-stop rule, a stop icon, one OK button and the

@@ -1,5 +1,6 @@
 #include "app/TfrmMain.h"
 
+#include "app/ConnectHandler.h"
 #include "app/TColorGrid.h"
 #include "app/TGroupBox.h"
 #include "app/TImage.h"
@@ -119,7 +120,7 @@ QAction* AddSeparator(QMenu* menu, const char* name) {
 // Connects a signal to a handler that is given the object which raised it.
 template <typename Source, typename Signal>
 void Wire(TfrmMain* form, Source* source, Signal signal, void (TfrmMain::*handler)(QObject*)) {
-    QObject::connect(source, signal, form, [form, source, handler] { (form->*handler)(source); });
+    ConnectHandler(source, signal, form, [form, source, handler] { (form->*handler)(source); });
 }
 
 bool IsArrowKey(int key) {

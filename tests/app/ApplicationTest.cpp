@@ -1,4 +1,5 @@
 #include "app/ApplicationTitle.h"
+#include "app/ConnectHandler.h"
 #include "app/TApplication.h"
 #include "drawing/Error.h"
 #include "info/TfrmAbout.h"
@@ -147,8 +148,8 @@ void ApplicationTest::errorEscapingHandlerIsShownAndLoopGoesOn() {
             throw Error("Не удалось открыть файл");
         throw std::out_of_range("index");
     };
-    QObject::connect(button, &QPushButton::clicked, &window, handler);
-    QObject::connect(action, &QAction::triggered, &window, handler);
+    ConnectHandler(button, &QPushButton::clicked, &window, handler);
+    ConnectHandler(action, &QAction::triggered, &window, handler);
     window.show();
     field->setFocus();
 
