@@ -49,7 +49,8 @@ void TApplication::RunHandler(const std::function<void()>& handler) {
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {
     // Every event goes through here, also those sent while another is handled, so the
-    // innermost handler's exception is caught next to it.
+    // innermost handler's exception is caught next to it, after unwinding through as little
+    // of the toolkit's code as possible.
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception& error) {

@@ -50,6 +50,21 @@ private:
     QTimer timer_;
 };
 
+// An object whose handler of its own event type always fails.
+class FailingReceiver : public QObject {
+public:
+    static constexpr QEvent::Type kFailing = static_cast<QEvent::Type>(QEvent::User + 1);
+    int events = 0;
+
+protected:
+    bool event(QEvent* event) override {
+        if (event->type() != kFailing)
+            return QObject::event(event);
+        ++events;
+        throw Error("Сбой обработки");
+    }
+};
+
 struct TextCase {
     const char* input;
     const char* expected;
@@ -67,6 +82,7 @@ private slots:
     void errorBoxText();
     void errorEscapingHandlerIsShownAndLoopGoesOn_data();
     void errorEscapingHandlerIsShownAndLoopGoesOn();
+    void errorEscapingEventHandlerIsShownAndLoopGoesOn();
     void infoWindowsStartHidden();
     void closingMainWindowEndsLoopWhileInfoWindowsAreOpen();
 };
@@ -172,6 +188,21 @@ void ApplicationTest::errorEscapingHandlerIsShownAndLoopGoesOn() {
         QVERIFY(seen.onlyOk);
         QCOMPARE(runs, attempt);
         QCOMPARE(field->text(), QStringLiteral("done %1").arg(attempt));
+    }
+}
+
+// The net for handlers that are not run through a guarded connection: the event loop itself
+// catches what escapes an event handler.
+void ApplicationTest::errorEscapingEventHandlerIsShownAndLoopGoesOn() {
+    FailingReceiver receiver;
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        ErrorBoxAnswerer seen;
+        QCoreApplication::postEvent(&receiver, new QEvent(FailingReceiver::kFailing));
+        QTRY_VERIFY(seen.shown);
+        QCOMPARE(seen.title, ApplicationTitle());
+        QCOMPARE(seen.text, QStringLiteral("Сбой обработки."));
+        QCOMPARE(seen.icon, QMessageBox::Critical);
+        QCOMPARE(receiver.events, attempt);
     }
 }
 
