@@ -4,11 +4,12 @@
 #include <QEvent>
 #include <QObject>
 
-// Ends the event loop once the watched window has been painted for the first time. The quit
-// is queued, so the rest of that paint pass and its flush to the screen still happen.
+// Ends the event loop once the watched window, which owns this object, has been painted for
+// the first time. The quit is queued, so the rest of that paint pass and its flush to the
+// screen still happen.
 class FirstPaintQuit : public QObject {
 public:
-    explicit FirstPaintQuit(QObject* window) { window->installEventFilter(this); }
+    explicit FirstPaintQuit(QObject* window) : QObject(window) { window->installEventFilter(this); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
