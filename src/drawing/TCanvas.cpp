@@ -78,10 +78,6 @@ private:
     long long x0_, y0_, w_, h_, a_, b_;
 };
 
-long long Clamp(long long v, long long lo, long long hi) {
-    return std::min(std::max(v, lo), hi);
-}
-
 // Pixels [l, r] of row y in a solid colour, clipped to the bitmap.
 void PutSpan(TBitmap& bitmap, long long y, long long l, long long r, TBitmap::Pixel32 pixel) {
     if (y < 0 || y >= bitmap.Height())
@@ -116,8 +112,9 @@ void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
         return;
     const EllipseRows rows(left, top, w, h);
     const TBitmap::Pixel32 pen = TBitmap::ToPixel(Pen.Color);
-    const long long first = Clamp(top, 0, bitmap_.Height() - 1);
-    const long long last = Clamp(top + h - 1, 0, bitmap_.Height() - 1);
+    const long long bottomRow = bitmap_.Height() - 1;
+    const long long first = std::clamp(top, 0LL, bottomRow);
+    const long long last = std::clamp(top + h - 1, 0LL, bottomRow);
     Span above = rows.Row(first - 1);
     Span row = rows.Row(first);
     for (long long y = first; y <= last; ++y) {
