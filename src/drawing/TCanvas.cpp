@@ -286,11 +286,13 @@ void TCanvas::WideLine(TPoint from, TPoint to, int width) {
                 right = std::max(right, x);
             }
         }
-        const double l = std::max(std::ceil(left - kSample), 0.0);
-        const double rr = std::min(std::floor(right - kSample), width_ - 1);
-        if (l <= rr)
-            PutSpan(bitmap_, static_cast<long long>(y), static_cast<long long>(l),
-                    static_cast<long long>(rr), pen);
+        // The pixels x with left <= x + kSample <= right, first clamped to a range where
+        // converting to an integer is safe.
+        const double from = std::clamp(left - kSample, -1.0, width_);
+        const double to = std::clamp(right - kSample, -1.0, width_);
+        const long long l = static_cast<long long>(from) + (static_cast<long long>(from) < from);
+        const long long rr = static_cast<long long>(to) - (static_cast<long long>(to) > to);
+        PutSpan(bitmap_, static_cast<long long>(y), l, rr, pen);
     }
 }
 
