@@ -2,15 +2,37 @@
 
 #include <QWidget>
 
+class QLabel;
+class QTextEdit;
+
 namespace kvarnet {
 
-// The About window: hidden until the menu shows it, and never keeping the program running
-// once the main window has closed.
+// The About window: the picture and the program's name, version and credit lines. A small
+// fixed window with a caption bar but no buttons on it, kept above the other windows and
+// never modal. Hidden until the menu shows it; a click anywhere inside hides it again (the
+// caption bar belongs to the window manager and only moves it). It is centred the first time
+// and afterwards comes back where it was left; it never keeps the program running once the
+// main window has closed.
 class TfrmAbout : public QWidget {
     Q_OBJECT
 
 public:
     explicit TfrmAbout(QWidget* parent = nullptr);
+
+    // Hides the window; it keeps its place for the next showing.
+    void FormClick(QObject* sender);
+
+    void setVisible(bool visible) override;
+
+    QLabel* imgAuthor = nullptr;
+    QTextEdit* memAbout = nullptr;
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool placed_ = false;
 };
 
 } // namespace kvarnet

@@ -1,11 +1,101 @@
 #include "info/TfrmHelp.h"
 
+#include "info/InfoTexts.h"
+#include "info/InfoWindow.h"
+
+#include <QEvent>
+#include <QPlainTextEdit>
+#include <QProxyStyle>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTextCursor>
+
 namespace kvarnet {
 
-TfrmHelp::TfrmHelp(QWidget* parent) : QWidget(parent) {
+namespace {
+
+// Tabs as narrow as on the designed window: the three captions side by side in the width of
+// the tab control, with no scroll buttons.
+class NarrowTabsStyle : public QProxyStyle {
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption* option,
+                    const QWidget* widget) const override {
+        if (metric == PM_TabBarTabHSpace)
+            return 12;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
+
+} // namespace
+
+TfrmHelp::TfrmHelp(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
+    setObjectName(QStringLiteral("frmHelp"));
     setAttribute(Qt::WA_QuitOnClose, false);
     setWindowTitle(QStringLiteral("Помощь"));
     setFixedSize(371, 345);
+    setFont(InfoFont());
+    UseButtonFace(this);
+
+    // The tab control only switches texts: its pages stay empty, and the one memo lies on top
+    // of them, below the row of tabs.
+    HelpTabs = new QTabWidget(this);
+    HelpTabs->setObjectName(QStringLiteral("HelpTabs"));
+    HelpTabs->setGeometry(8, 8, 355, 329);
+    for (int tab = 0; tab < kHelpTabCount; ++tab) {
+        auto* page = new QWidget;
+        page->setFocusPolicy(Qt::NoFocus);
+        HelpTabs->addTab(page, HelpTabCaption(tab));
+    }
+    HelpTabs->setCurrentIndex(0);
+    HelpTabs->setUsesScrollButtons(false);
+    auto* tabsStyle = new NarrowTabsStyle;
+    tabsStyle->setParent(HelpTabs);
+    HelpTabs->tabBar()->setStyle(tabsStyle);
+
+    memHelp = new QPlainTextEdit(HelpTabs);
+    memHelp->setObjectName(QStringLiteral("memHelp"));
+    memHelp->setGeometry(8, 28, 337, 292);
+    memHelp->setReadOnly(true);
+    memHelp->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    memHelp->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    memHelp->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    memHelp->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    memHelp->document()->setDocumentMargin(2);
+    memHelp->raise();
+    setTabOrder(HelpTabs, memHelp);
+
+    connect(HelpTabs, &QTabWidget::currentChanged, this, [this] { HelpTabsChange(HelpTabs); });
+}
+
+void TfrmHelp::HelpTabsChange(QObject*) {
+    const int tab = HelpTabs->currentIndex();
+    const QStringList lines = HelpLines(tab);
+    QString text;
+    for (const QString& line : lines)
+        text += line + u'\n';
+    memHelp->setPlainText(text);
+    if (tab == 1 || tab == 2) {
+        QTextCursor cursor = memHelp->textCursor();
+        cursor.setPosition(1);
+        cursor.setPosition(2, QTextCursor::KeepAnchor);
+        memHelp->setTextCursor(cursor);
+    }
+}
+
+void TfrmHelp::setVisible(bool visible) {
+    if (visible && !placed_) {
+        placed_ = true;
+        CentreOnScreen(this);
+    }
+    QWidget::setVisible(visible);
+}
+
+bool TfrmHelp::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate)
+        HelpTabsChange(this);
+    return QWidget::event(event);
 }
 
 } // namespace kvarnet

@@ -2,15 +2,39 @@
 
 #include <QWidget>
 
+class QPlainTextEdit;
+class QTabWidget;
+
 namespace kvarnet {
 
-// The Help window: hidden until the menu or F1 shows it, and never keeping the program
-// running once the main window has closed.
+// The Help window: three tabs of fixed text in one read-only memo. An ordinary window of fixed
+// size with only the close button and the system menu on its caption bar, never modal. Hidden
+// until the menu or F1 shows it; closing it hides it, keeping its place and its tab. It is
+// centred the first time and afterwards comes back where it was left; it never keeps the
+// program running once the main window has closed.
+//
+// The memo is filled afresh from the tab's fixed lines whenever the window becomes active and
+// whenever the tab changes, so each visit starts at the top of the text.
 class TfrmHelp : public QWidget {
     Q_OBJECT
 
 public:
     explicit TfrmHelp(QWidget* parent = nullptr);
+
+    // Refills memHelp with the lines of the current tab. On the long tabs the second character
+    // is then selected, which brings the first lines into view.
+    void HelpTabsChange(QObject* sender);
+
+    void setVisible(bool visible) override;
+
+    QTabWidget* HelpTabs = nullptr;
+    QPlainTextEdit* memHelp = nullptr;
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    bool placed_ = false;
 };
 
 } // namespace kvarnet
