@@ -4,9 +4,12 @@
 
 #include <QIcon>
 #include <QImage>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QResource>
+#include <QTranslator>
 #include <exception>
 
 namespace kvarnet {
@@ -37,6 +40,13 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationVersion(QStringLiteral("1.09"));
     setDesktopFileName(QStringLiteral("kvarnet"));
     setWindowIcon(ApplicationIcon());
+    // Qt's own texts (context menus, the colour and file dialogs, message-box buttons) in
+    // Russian like the rest of the program, whatever the user's locale. The catalogue comes
+    // with Qt's translations (Debian's qt6-translations-l10n); without it they stay English.
+    auto* translator = new QTranslator(this);
+    if (translator->load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qtbase"),
+                         QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installTranslator(translator);
 }
 
 void TApplication::RunHandler(const std::function<void()>& handler) {

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QFocusEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
@@ -122,6 +123,8 @@ bool TSpinEdit::eventFilter(QObject* watched, QEvent* event) {
         break;
     case QEvent::KeyPress:
         return EditorKeyPress(static_cast<QKeyEvent*>(event));
+    case QEvent::InputMethod:
+        return EditorInputMethod(static_cast<QInputMethodEvent*>(event));
     case QEvent::FocusIn: {
         editor_->setAccessibleName(accessibleName());
         if (SelectsAllOnEntry(static_cast<QFocusEvent*>(event)->reason())) {
@@ -172,6 +175,19 @@ bool TSpinEdit::EditorKeyPress(QKeyEvent* event) {
         return true;
     }
     return false;
+}
+
+// Text committed by an input method, a dead key or a compose sequence follows the rule of typed
+// keys: refused as a whole, with the beep, when it holds a character the field does not take.
+// The composition under way is still passed on, so that it ends.
+bool TSpinEdit::EditorInputMethod(QInputMethodEvent* event) {
+    const QString text = event->commitString();
+    if (std::all_of(text.begin(), text.end(), IsAcceptedCharacter))
+        return false;
+    Beep();
+    QInputMethodEvent withoutCommit(event->preeditString(), event->attributes());
+    QCoreApplication::sendEvent(editor_, &withoutCommit);
+    return true;
 }
 
 void TSpinEdit::EditorContextMenu(QContextMenuEvent* event) {

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class QInputMethodEvent;
 class QLineEdit;
 class QToolButton;
 
@@ -40,6 +41,7 @@ protected:
 
 private:
     bool EditorKeyPress(QKeyEvent* event);
+    bool EditorInputMethod(QInputMethodEvent* event);
     void EditorContextMenu(QContextMenuEvent* event);
     void Step(int delta);
     void ClampText();

@@ -135,6 +135,7 @@ bool CanFocus(const QWidget* control, const QWidget* window) {
 
 TfrmMain::TfrmMain() {
     setWindowTitle(QStringLiteral("Построитель диаграмм \"Кварнет\" v1.09"));
+    setWindowIconText(windowTitle());
     QPalette buttonFace = palette();
     buttonFace.setColor(QPalette::Window, buttonFace.color(QPalette::Button));
     setPalette(buttonFace);
@@ -146,6 +147,7 @@ TfrmMain::TfrmMain() {
     CreateMenus();
     WireEvents();
     SetUpKeyboard();
+    FitFrame();
 }
 
 TfrmMain::~TfrmMain() = default;
@@ -170,6 +172,10 @@ void TfrmMain::CreateControls() {
     client_->setFont(PixelFont(sans, 11));
     scroller_->setWidget(client_);
     setCentralWidget(scroller_);
+    // The window scrolls only by its scroll bars and by the focus moving to a control out of
+    // view; keys and wheel turns that no control takes do nothing.
+    scroller_->installEventFilter(this);
+    scroller_->viewport()->installEventFilter(this);
 
     imgDiagramm = Place(new TImage(client_), "imgDiagramm", {11, 8, 500, 500});
     imgDiagramm->setEnabled(false);
@@ -182,6 +188,10 @@ void TfrmMain::CreateControls() {
     lblPalette->adjustSize();
 
     cgdColor = Place(new TColorGrid(client_), "cgdColor", {540, 27, 176, 48});
+    // The title fits its text, which is narrower or wider in a substitute font, so it is
+    // centred over the grid rather than kept at the designed left edge.
+    lblPalette->move(cgdColor->geometry().center().x() + 1 - lblPalette->width() / 2,
+                     lblPalette->y());
     lblPalette->setBuddy(cgdColor);
 
     gbxSelectColorSource =
@@ -335,14 +345,21 @@ bool TfrmMain::event(QEvent* event) {
 }
 
 void TfrmMain::FitFrame() {
-    // The window manager tells the size of the frame only once the window is on the screen;
-    // the designed bounds include it, so the client area gives way once it is known.
-    const QSize frame = frameGeometry().size();
-    const QSize client = geometry().size();
-    if (frame == client || isMaximized() || isMinimized() || isFullScreen())
+    // The designed outer bounds hold a frame and menu bar of 15 × 54 pixels around the
+    // controls. Where the window manager's frame and the menu bar take more, the window grows
+    // by the difference, its top-left corner staying put, so that every control shows without
+    // scroll bars at the first showing. The frame is known only once the window is on the
+    // screen; until then the window is sized as if it had none, and a window that shows
+    // without a frame is left at whatever size the user gives it.
+    if (isMaximized() || isMinimized() || isFullScreen())
         return;
-    frameFitted_ = true;
-    resize(kWindowBounds.size() - (frame - client));
+    const QSize frame = frameGeometry().size() - geometry().size();
+    if (!frame.isNull())
+        frameFitted_ = true;
+    else if (isVisible())
+        return;
+    const QSize needed = kClientExtent + QSize(0, menuBar()->sizeHint().height());
+    resize((kWindowBounds.size() - frame).expandedTo(needed));
 }
 
 bool TfrmMain::focusNextPrevChild(bool next) {
@@ -354,6 +371,13 @@ bool TfrmMain::focusNextPrevChild(bool next) {
 }
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == scroller_ || watched == scroller_->viewport()) {
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::Wheel)
+            return false;
+        // Ignored, the key still goes on to the window, while the scroll area never sees it.
+        event->ignore();
+        return true;
+    }
     if (event->type() == QEvent::FocusIn) {
         // A radio button reached by the keyboard or given the focus by a command is selected,
         // and so clicked, on the way in.

@@ -1,7 +1,7 @@
 #include "info/InfoWindow.h"
 
+#include <QApplication>
 #include <QFontDatabase>
-#include <QGuiApplication>
 #include <QPalette>
 #include <QScreen>
 #include <QWidget>
@@ -34,7 +34,21 @@ void CentreOnScreen(QWidget* window) {
     const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return;
-    QRect bounds = window->frameGeometry();
+    // The window manager tells a frame's size only once the window is on the screen, so the
+    // frame of another window of the program that is shown stands in for it; a window moves
+    // by the top-left corner of its frame.
+    QMargins frame;
+    for (const QWidget* other : QApplication::topLevelWidgets()) {
+        if (other != window && other->windowType() == Qt::Window && other->isVisible() &&
+            !other->isMinimized()) {
+            const QRect outer = other->frameGeometry();
+            const QRect inner = other->geometry();
+            frame = QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                             outer.right() - inner.right(), outer.bottom() - inner.bottom());
+            break;
+        }
+    }
+    QRect bounds = QRect(QPoint(), window->size()).marginsAdded(frame);
     bounds.moveCenter(screen->availableGeometry().center());
     window->move(bounds.topLeft());
 }

@@ -16,8 +16,9 @@ QFont InfoFont();
 // the same colour.
 void UseButtonFace(QWidget* window);
 
-// Centres the window on its screen's work area. Called before its first showing, while the
-// size of its frame is not yet known, so that the client area is what is centred.
+// Centres the window, frame included, on its screen's work area. Called before its first
+// showing, when its own frame is not yet known: the frame is taken to be that of another shown
+// window of the program.
 void CentreOnScreen(QWidget* window);
 
 } // namespace kvarnet

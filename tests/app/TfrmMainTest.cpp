@@ -184,7 +184,6 @@ void TfrmMainTest::controlPlaces_data() {
         QTest::newRow(name) << QString::fromLatin1(name) << geometry << text;
     };
     row("imgDiagramm", {11, 8, 500, 500});
-    row("lblPalette", {528, 5, -1, 0}, "ОСНОВНАЯ ПАЛИТРА");
     row("cgdColor", {540, 27, 176, 48});
     row("gbxSelectColorSource", {527, 83, 202, 81}, "Выбор режима заливки / разбиения");
     row("rbnPalette", {30, 17, 145, 17}, "   Основная   палитра");

@@ -2,7 +2,13 @@
 """Starts the real program in a virtual X server, presses Ctrl+N as the user would and looks
 for the new diagram in a grab of the window, then closes the window from its frame.
 
-Usage: smoke_test.py PROGRAM. Exits 77 (skipped) where the X server or the tools are missing.
+With --openbox the server runs the openbox window manager with a title bar taller than the
+designed one, as on the common desktops. The window must then still open at its designed
+top-left corner with a client area that holds every control without scroll bars, and F1 must
+show the Help window centred, which its frame's close button hides.
+
+Usage: smoke_test.py [--openbox] PROGRAM. Exits 77 (skipped) where the X server or the tools
+are missing.
 """
 
 import ctypes
@@ -18,6 +24,22 @@ SKIP = 77
 CAPTION = 'Построитель диаграмм "Кварнет" v1.09'
 # The surface's place in the window's client area; the menu bar lies above that area.
 SURFACE_LEFT, SURFACE_TOP = 11, 8
+# The designed top-left corner of the window's frame, and the extent of its controls.
+FRAME_LEFT, FRAME_TOP = 230, 122
+CONTROLS_WIDTH, CONTROLS_HEIGHT = 737, 508
+HELP_CAPTION = "Помощь"
+HELP_SIZE = (371, 345)
+# Openbox's own settings but for a title font of 20 points: a title bar of about 40 pixels.
+OPENBOX_RC = """<?xml version="1.0" encoding="UTF-8"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc">
+  <theme>
+    <name>Clearlooks</name>
+    <titleLayout>NLIMC</titleLayout>
+    <font place="ActiveWindow"><name>sans</name><size>20</size><weight>bold</weight></font>
+    <font place="InactiveWindow"><name>sans</name><size>20</size><weight>bold</weight></font>
+  </theme>
+</openbox_config>
+"""
 
 
 def skip(reason):
@@ -98,6 +120,98 @@ def diagram_origin(grab):
     return None
 
 
+def start_openbox(env):
+    rc = os.path.join(env["XDG_RUNTIME_DIR"], "rc.xml")
+    with open(rc, "w", encoding="utf-8") as out:
+        out.write(OPENBOX_RC)
+    manager = subprocess.Popen(["openbox", "--config-file", rc], env=env,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    deadline = time.monotonic() + 15
+    while time.monotonic() < deadline:
+        code, out = run(env, "xprop", "-root", "_NET_SUPPORTING_WM_CHECK")
+        if code == 0 and "window id" in out:
+            return manager
+        time.sleep(0.1)
+    manager.kill()
+    manager.wait()
+    fail("openbox did not start")
+
+
+def client_geometry(env, window):
+    """The client area's left, top, width and height on the screen."""
+    code, out = run(env, "xwininfo", "-id", window)
+    if code != 0:
+        fail(f"xwininfo failed for window {window}")
+    values = {}
+    for key, pattern in (("x", r"Absolute upper-left X:\s+(-?\d+)"),
+                         ("y", r"Absolute upper-left Y:\s+(-?\d+)"),
+                         ("width", r"Width:\s+(\d+)"), ("height", r"Height:\s+(\d+)")):
+        values[key] = int(re.search(pattern, out).group(1))
+    return values["x"], values["y"], values["width"], values["height"]
+
+
+def frame_extents(env, window):
+    """The frame's left, right, top and bottom widths as the window manager states them."""
+    deadline = time.monotonic() + 10
+    while time.monotonic() < deadline:
+        code, out = run(env, "xprop", "-id", window, "_NET_FRAME_EXTENTS")
+        match = re.search(r"=\s*(\d+),\s*(\d+),\s*(\d+),\s*(\d+)", out)
+        if code == 0 and match:
+            return tuple(int(value) for value in match.groups())
+        time.sleep(0.1)
+    fail(f"no frame extents for window {window}")
+
+
+def wait_for_window(env, caption, visible=True):
+    """The id of the visible window with the caption, or None once it is hidden."""
+    deadline = time.monotonic() + 10
+    while time.monotonic() < deadline:
+        code, found = run(env, "xdotool", "search", "--onlyvisible", "--name", f"^{caption}$")
+        if visible and code == 0 and found:
+            return found.split()[0]
+        if not visible and not found:
+            return None
+        time.sleep(0.1)
+    fail(f"the window \"{caption}\" did not {'appear' if visible else 'hide'}")
+
+
+def check_main_window_fits(env, window, origin):
+    left, right, top, bottom = frame_extents(env, window)
+    x, y, width, height = client_geometry(env, window)
+    print(f"frame {left}, {right}, {top}, {bottom}; client area {width} x {height} at {x}, {y}")
+    if top < 32:
+        fail(f"the title bar is {top} pixels high, too low to show the frame fitting")
+    if (x - left, y - top) != (FRAME_LEFT, FRAME_TOP):
+        fail(f"the frame's top-left corner is at {x - left}, {y - top}")
+    # The surface's top in the client area tells the menu bar's height.
+    menu = origin[1] - SURFACE_TOP
+    if width < CONTROLS_WIDTH or height - menu < CONTROLS_HEIGHT:
+        fail(f"the client area {width} x {height} with a menu bar of {menu} pixels does not "
+             f"hold the controls' {CONTROLS_WIDTH} x {CONTROLS_HEIGHT}")
+    code, name = run(env, "xprop", "-id", window, "_NET_WM_ICON_NAME")
+    if CAPTION.replace('"', '\\"') not in name:
+        fail(f"icon name {name!r}")
+
+
+def check_help_window(env, display):
+    run(env, "xdotool", "key", "--clearmodifiers", "F1")
+    help_window = wait_for_window(env, HELP_CAPTION)
+    left, right, top, bottom = frame_extents(env, help_window)
+    x, y, width, height = client_geometry(env, help_window)
+    if (width, height) != HELP_SIZE:
+        fail(f"the Help window's client area is {width} x {height}")
+    code, out = run(env, "xwininfo", "-root")
+    screen_width = int(re.search(r"Width:\s+(\d+)", out).group(1))
+    screen_height = int(re.search(r"Height:\s+(\d+)", out).group(1))
+    centre_x = (x - left + x + width + right) / 2
+    centre_y = (y - top + y + height + bottom) / 2
+    print(f"Help window centred at {centre_x}, {centre_y}")
+    if abs(centre_x - screen_width / 2) > 4 or abs(centre_y - screen_height / 2) > 4:
+        fail(f"the Help window is centred at {centre_x}, {centre_y}, not on the screen")
+    close_from_frame(display, help_window)
+    wait_for_window(env, HELP_CAPTION, visible=False)
+
+
 def close_from_frame(display, window):
     """Sends WM_DELETE_WINDOW, as a window manager does when the frame's close button is hit."""
     xlib = ctypes.CDLL("libX11.so.6")
@@ -132,10 +246,15 @@ def close_from_frame(display, window):
 
 
 def main():
-    if len(sys.argv) != 2:
-        fail("usage: smoke_test.py PROGRAM")
-    program = sys.argv[1]
-    for tool in ("Xvfb", "xdotool", "import"):
+    arguments = sys.argv[1:]
+    openbox = arguments[:1] == ["--openbox"]
+    if openbox:
+        arguments = arguments[1:]
+    if len(arguments) != 1:
+        fail("usage: smoke_test.py [--openbox] PROGRAM")
+    program = arguments[0]
+    tools = ("Xvfb", "xdotool", "import") + (("openbox", "xprop", "xwininfo") if openbox else ())
+    for tool in tools:
         if not shutil.which(tool):
             skip(f"{tool} is not installed")
 
@@ -148,8 +267,10 @@ def main():
         # libxkbcommon-x11 hands strndup a name that is not NUL-terminated, which the strict
         # string checks report although strndup reads no further than its limit.
         env["ASAN_OPTIONS"] += ":strict_string_checks=0"
-    kvarnet = None
+    kvarnet = manager = None
     try:
+        if openbox:
+            manager = start_openbox(env)
         kvarnet = subprocess.Popen([program], env=env)
         code, found = run(env, "xdotool", "search", "--sync", "--onlyvisible", "--class",
                           "kvarnet")
@@ -172,6 +293,9 @@ def main():
         if origin is None:
             fail("Ctrl+N did not show the diagram at the surface's place")
         print(f"diagram found with its top-left pixel at {origin} of the window")
+        if openbox:
+            check_main_window_fits(env, window, origin)
+            check_help_window(env, display)
 
         close_from_frame(display, window)
         try:
@@ -185,6 +309,9 @@ def main():
         if kvarnet and kvarnet.poll() is None:
             kvarnet.kill()
             kvarnet.wait()
+        if manager:
+            manager.terminate()
+            manager.wait()
         server.terminate()
         server.wait()
         shutil.rmtree(env["XDG_RUNTIME_DIR"], ignore_errors=True)

@@ -33,7 +33,7 @@ QString TabText(int tab) {
     return text;
 }
 
-// Where a window of the given client size lies when centred on the primary screen.
+// Where a window of the given outer size lies when centred on the primary screen.
 QPoint Centred(const QSize& size) {
     QRect bounds(QPoint(), size);
     bounds.moveCenter(QGuiApplication::primaryScreen()->availableGeometry().center());
@@ -121,7 +121,7 @@ void InfoWindowsTest::aboutFirstShowing() {
     QVERIFY(QTest::qWaitForWindowExposed(about.get()));
 
     QCOMPARE(about->windowTitle(), QStringLiteral("О программе"));
-    QCOMPARE(about->pos(), Centred({419, 154}));
+    QCOMPARE(about->frameGeometry().topLeft(), Centred(about->frameGeometry().size()));
     QCOMPARE(about->size(), QSize(419, 154));
     QCOMPARE(about->minimumSize(), about->maximumSize());
     const Qt::WindowFlags flags = about->windowFlags();
@@ -218,7 +218,7 @@ void InfoWindowsTest::helpFirstShowing() {
     QVERIFY(QTest::qWaitForWindowActive(help.get()));
 
     QCOMPARE(help->windowTitle(), QStringLiteral("Помощь"));
-    QCOMPARE(help->pos(), Centred({371, 345}));
+    QCOMPARE(help->frameGeometry().topLeft(), Centred(help->frameGeometry().size()));
     QCOMPARE(help->size(), QSize(371, 345));
     QCOMPARE(help->minimumSize(), help->maximumSize());
     const Qt::WindowFlags flags = help->windowFlags();
