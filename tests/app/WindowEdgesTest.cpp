@@ -38,13 +38,17 @@ bool HasCyrillic(const QString& text) {
                        [](QChar c) { return c >= u'\u0400' && c <= u'\u04FF'; });
 }
 
-// A turn of the mouse wheel over a control, delivered as the platform does: to the control
-// under the pointer, and on to its parents while none takes it.
+// A turn of the mouse wheel over a control, delivered as the platform's wheel events are: to
+// the control under the pointer, and on to its parents while none takes it.
 void TurnWheel(QWidget* control, int delta) {
-    const QPointF at = QPointF(control->rect().center());
-    QWheelEvent event(at, control->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(control, &event);
+    const QPointF global = control->mapToGlobal(QPointF(control->rect().center()));
+    for (QWidget* widget = control; widget; widget = widget->parentWidget()) {
+        QWheelEvent event(widget->mapFromGlobal(global), global, QPoint(), QPoint(0, delta),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        const bool handled = QApplication::sendEvent(widget, &event);
+        if ((handled && event.isAccepted()) || widget->isWindow())
+            break;
+    }
 }
 
 } // namespace

@@ -178,6 +178,8 @@ void InfoWindowsTest::aboutShownAgainChangesNothing() {
     ShowMain();
 
     form->mniAbout->trigger();
+    // Activation is asynchronous: give a wrongly asked one the time to arrive.
+    QTest::qWait(50);
     QCOMPARE(about->pos(), QPoint(40, 30));
     QVERIFY(about->isVisible());
     QCOMPARE(QApplication::activeWindow(), form.get());
@@ -259,6 +261,7 @@ void InfoWindowsTest::helpShownAgainChangesNothing() {
     ShowMain();
 
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+    QTest::qWait(50);
     QCOMPARE(QApplication::activeWindow(), form.get());
     QCOMPARE(help->pos(), QPoint(20, 10));
     QCOMPARE(help->memHelp->verticalScrollBar()->value(), scrolled);
