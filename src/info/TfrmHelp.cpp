@@ -93,7 +93,9 @@ void TfrmHelp::setVisible(bool visible) {
 }
 
 bool TfrmHelp::event(QEvent* event) {
-    if (event->type() == QEvent::WindowActivate)
+    // A window manager that keeps a new window from taking the focus would leave the memo
+    // empty, so a showing fills it too; becoming active fills it again.
+    if (event->type() == QEvent::WindowActivate || event->type() == QEvent::Show)
         HelpTabsChange(this);
     return QWidget::event(event);
 }

@@ -13,8 +13,8 @@ namespace kvarnet {
 // centred the first time and afterwards comes back where it was left; it never keeps the
 // program running once the main window has closed.
 //
-// The memo is filled afresh from the tab's fixed lines whenever the window becomes active and
-// whenever the tab changes, so each visit starts at the top of the text.
+// The memo is filled afresh from the tab's fixed lines whenever the window is shown or becomes
+// active and whenever the tab changes, so each visit starts at the top of the text.
 class TfrmHelp : public QWidget {
     Q_OBJECT
 
