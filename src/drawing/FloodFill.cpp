@@ -92,16 +92,16 @@ const std::vector<PixelRun>& FloodFill::FindRegion(const TBitmap& bitmap, int x,
     // Every run is extended to the border on both sides and marked before its neighbours are
     // looked at, so a stretch of non-border pixels next to a run is either one whole run
     // found before or not visited at all, and its first pixel tells which.
-    auto addRun = [&](const Pixel* row, int runY, int at, int parent) {
+    auto addRun = [&](const Pixel* row, int runY, int at, const PixelRun& parent) {
         const int x1 = FindBackward(row, 0, at, stop) + 1;
         const int x2 = FindForward(row, at + 1, width, stop, true) - 1;
         Mark(visitedRow(runY) + x1, x2 - x1 + 1, 1);
         runs_.push_back({runY, x1, x2});
-        pending_.push_back({static_cast<int>(runs_.size()) - 1, parent});
+        pending_.push_back({{runY, x1, x2}, parent});
         return x2;
     };
     // The unvisited stretches of row `next` that meet columns x1 .. x2 become runs.
-    auto scan = [&](int next, int x1, int x2, int parent) {
+    auto scan = [&](int next, int x1, int x2, const PixelRun& parent) {
         const Pixel* nextRow = bitmap.ScanLine(next);
         const std::uint8_t* nextVisited = visitedRow(next);
         int at = x1;
@@ -116,25 +116,22 @@ const std::vector<PixelRun>& FloodFill::FindRegion(const TBitmap& bitmap, int x,
         }
     };
     pending_.clear();
-    addRun(bitmap.ScanLine(y), y, x, -1);
+    // The first run has no parent: its row lies outside the bitmap.
+    addRun(bitmap.ScanLine(y), y, x, PixelRun{-2, 0, 0});
     while (!pending_.empty()) {
-        const auto [index, parentIndex] = pending_.back();
+        const auto [run, parent] = pending_.back();
         pending_.pop_back();
-        const PixelRun run = runs_[static_cast<std::size_t>(index)];
         for (const int next : {run.y - 1, run.y + 1}) {
             if (next < 0 || next >= height)
                 continue;
             // The run it was found from lies in one of the two rows; the columns beside it
             // there are all that can hold a new stretch.
-            if (parentIndex >= 0) {
-                const PixelRun parent = runs_[static_cast<std::size_t>(parentIndex)];
-                if (parent.y == next) {
-                    scan(next, run.x1, std::min(run.x2, parent.x1 - 2), index);
-                    scan(next, std::max(run.x1, parent.x2 + 2), run.x2, index);
-                    continue;
-                }
+            if (parent.y == next) {
+                scan(next, run.x1, std::min(run.x2, parent.x1 - 2), run);
+                scan(next, std::max(run.x1, parent.x2 + 2), run.x2, run);
+            } else {
+                scan(next, run.x1, run.x2, run);
             }
-            scan(next, run.x1, run.x2, index);
         }
     }
 

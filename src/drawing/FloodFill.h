@@ -30,11 +30,10 @@ public:
 
 private:
     std::vector<std::uint8_t> visited_;
-    // A run whose neighbours are still to be looked at, and the run it was found from (-1
-    // for the first), both as indices into runs_.
+    // A run whose neighbours are still to be looked at, and the run it was found from.
     struct Pending {
-        int run;
-        int parent;
+        PixelRun run;
+        PixelRun parent;
     };
 
     std::vector<Pending> pending_;
