@@ -29,7 +29,11 @@ namespace {
 
 using diagram::Orientation;
 
+#if defined(__SIZEOF_FLOAT128__)
 __extension__ typedef __float128 Quad;
+#else
+using Quad = long double; // quadruple precision where there is no __float128
+#endif
 
 // arctan(1/m) by its series, for m >= 5.
 Quad ArctanOfInverse(int m) {
@@ -72,8 +76,8 @@ void QuadSinCos(Quad a, Quad& sine, Quad& cosine) {
     }
 }
 
-// The nearest integer to c + v, or false when v lies within 1e-9 of a half, where the
-// rounding of the program's own arithmetic decides and this check has no say.
+// The centre plus the integer nearest to v, or false when v lies within 1e-9 of a half:
+// there the rounding of the program's own arithmetic decides, and this check has no say.
 bool NearestCoordinate(Quad v, int& result) {
     const Quad shifted = v + 1000; // positive, so that truncation is the floor
     const long long below = static_cast<long long>(shifted);
