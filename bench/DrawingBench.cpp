@@ -5,9 +5,13 @@
 #include "drawing/TBitmap.h"
 #include "drawing/TCanvas.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cmath>
+#include <ctime>
 #include <cwchar>
+#include <numbers>
 #include <vector>
 
 namespace kvarnet {
@@ -15,11 +19,12 @@ namespace {
 
 using diagram::Orientation;
 
-void CreateDiagram(TCanvas& canvas, int circles, int sectors, int width) {
+void CreateDiagram(TCanvas& canvas, int circles, int sectors, int width,
+                   Orientation orientation = Orientation::Horizontal) {
     diagram::Clear(canvas);
     canvas.Brush.Color = clWhite;
     diagram::DrawCircles(canvas, circles);
-    diagram::RestoreRays(canvas, sectors, width, Orientation::Horizontal);
+    diagram::RestoreRays(canvas, sectors, width, orientation);
 }
 
 // The floor beside each figure: the time to write the same number of 32-bit pixels with
@@ -37,6 +42,13 @@ void ReportFloor(benchmark::State& state, std::size_t pixels) {
         std::chrono::steady_clock::now() - start;
     state.counters["pixels"] = static_cast<double>(pixels);
     state.counters["floor_us"] = elapsed.count() / kRounds;
+}
+
+// Processor time of this process so far.
+double ProcessMicroseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
 }
 
 // A fill of a region, alternating two colours so that every round paints every pixel.
@@ -75,23 +87,99 @@ BENCHMARK(BM_FillLargestDefaultSegment)
     ->ArgName("hatch")
     ->Unit(benchmark::kMicrosecond);
 
-// One segment of the outer ring of a 360-sector diagram: a sliver of about 190 pixels.
-void BM_FillSmallSegment(benchmark::State& state) {
+// Every one of the 360 segments of the outer ring of a 360-sector diagram, slivers of 120 to
+// 200 pixels whose cost depends on the direction of their rays. Each round fills each segment
+// kRepeats times in a row and takes the processor time per fill, which leaves out the time the
+// process waits on a busy machine; the counters give the median and the worst segment, each
+// counted with the median of its rounds, and the floor of the largest segment.
+void BM_FillSmallSegments(benchmark::State& state) {
+    constexpr int kSegments = 360;
+    constexpr int kRepeats = 50;
     TBitmap bitmap(500, 500);
-    CreateDiagram(bitmap.Canvas(), 5, 360, 1);
-    FillRegion(state, bitmap, 250 + 225, 250 - 2, static_cast<TBrushStyle>(state.range(0)));
-}
-BENCHMARK(BM_FillSmallSegment)->Arg(0)->Arg(1)->ArgName("hatch");
-
-void BM_Create360(benchmark::State& state) {
-    TBitmap bitmap(500, 500);
+    TCanvas& canvas = bitmap.Canvas();
+    CreateDiagram(canvas, 5, kSegments, 1);
+    std::vector<TPoint> seeds;
+    for (int k = 0; k < kSegments; ++k) {
+        // Halfway between two rays, halfway between the two outer circles.
+        const double angle = (k + 0.5) * 2 * std::numbers::pi / kSegments;
+        const TPoint seed{static_cast<int>(std::lround(250 + 225 * std::cos(angle))),
+                          static_cast<int>(std::lround(250 + 225 * std::sin(angle)))};
+        if (bitmap.Pixel(seed.X, seed.Y) != clWhite) {
+            state.SkipWithError("a seed lies on an outline");
+            return;
+        }
+        seeds.push_back(seed);
+    }
+    canvas.Brush.Style = static_cast<TBrushStyle>(state.range(0));
+    std::vector<std::vector<double>> times(kSegments);
     for (auto _ : state) {
-        CreateDiagram(bitmap.Canvas(), 5, 360, static_cast<int>(state.range(0)));
+        for (int k = 0; k < kSegments; ++k) {
+            const double start = ProcessMicroseconds();
+            for (int i = 0; i < kRepeats; ++i) {
+                canvas.Brush.Color = i % 2 == 0 ? clRed : clYellow;
+                canvas.FloodFill(seeds[k].X, seeds[k].Y, clBlack);
+                benchmark::ClobberMemory();
+            }
+            times[k].push_back((ProcessMicroseconds() - start) / kRepeats);
+        }
+    }
+    std::vector<double> perSegment;
+    for (std::vector<double>& t : times) {
+        std::nth_element(t.begin(), t.begin() + t.size() / 2, t.end());
+        perSegment.push_back(t[t.size() / 2]);
+    }
+    std::sort(perSegment.begin(), perSegment.end());
+    state.counters["median_us"] = (perSegment[kSegments / 2 - 1] + perSegment[kSegments / 2]) / 2;
+    state.counters["worst_us"] = perSegment.back();
+    state.counters["best_us"] = perSegment.front();
+    FloodFill region;
+    std::size_t largest = 0;
+    for (const TPoint& seed : seeds) {
+        std::size_t pixels = 0;
+        for (const PixelRun& run : region.FindRegion(bitmap, seed.X, seed.Y, clBlack))
+            pixels += static_cast<std::size_t>(run.x2 - run.x1 + 1);
+        largest = std::max(largest, pixels);
+    }
+    ReportFloor(state, largest);
+}
+BENCHMARK(BM_FillSmallSegments)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("hatch")
+    ->Iterations(20)
+    ->Unit(benchmark::kMicrosecond);
+
+// "Create" with 5 circles and 360 sectors drawn again with the same settings, and cold, as
+// the user meets it after changing the orientation: each round the other one. Nothing is
+// kept between two calls, so the two differ only by the state of the processor's caches.
+void CreateRounds(benchmark::State& state, bool alternate) {
+    TBitmap bitmap(500, 500);
+    bool vertical = false;
+    for (auto _ : state) {
+        CreateDiagram(bitmap.Canvas(), 5, 360, static_cast<int>(state.range(0)),
+                      vertical ? Orientation::Vertical : Orientation::Horizontal);
+        vertical = alternate && !vertical;
         benchmark::ClobberMemory();
     }
     ReportFloor(state, 500 * 500);
 }
+
+void BM_Create360(benchmark::State& state) {
+    CreateRounds(state, false);
+}
 BENCHMARK(BM_Create360)->Arg(1)->Arg(2)->Arg(50)->ArgName("w")->Unit(benchmark::kMicrosecond);
+
+void BM_Create360Cold(benchmark::State& state) {
+    CreateRounds(state, true);
+}
+BENCHMARK(BM_Create360Cold)->Arg(1)->Arg(2)->Arg(50)->ArgName("w")->Unit(benchmark::kMicrosecond);
+
+// The part of "Create" that the ray ends take: 361 double sines and cosines.
+void BM_RayEnds360(benchmark::State& state) {
+    for (auto _ : state)
+        benchmark::DoNotOptimize(diagram::RayEnds(360, Orientation::Horizontal));
+}
+BENCHMARK(BM_RayEnds360)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 } // namespace kvarnet

@@ -14,9 +14,22 @@ constexpr long double kPi = 0xc.90fdaa22168c235p-2L;
 constexpr long double kHalfPi = kPi / 2;
 constexpr long double kTwoPi = kPi * 2;
 
-// One coordinate of a ray's end: the centre plus the rounded offset.
-int EndCoordinate(long double offset) {
-    return kCentre + static_cast<int>(RoundHalfEven(offset * static_cast<long double>(kCentre)));
+// How close to a half the double value of an end coordinate's offset may come before the
+// extended computation decides its rounding. The double sine and cosine are off by at most
+// an ulp or two, 250 times that is below 1e-13, and the extended values differ from the
+// true ones by less still, so beyond this margin both round to the same integer.
+constexpr double kTieMargin = 1e-9;
+
+// One coordinate of a ray's end: the centre plus the rounded offset c·value. `fast` is the
+// value in double precision; `exact` yields it the way the ray loop defines it, in extended
+// precision, and is called only for offsets within kTieMargin of a half.
+template <class Exact>
+int EndCoordinate(double fast, Exact exact) {
+    const double offset = fast * kCentre;
+    const double fraction = offset - std::floor(offset);
+    if (std::abs(fraction - 0.5) > kTieMargin)
+        return kCentre + static_cast<int>(RoundHalfEven(offset));
+    return kCentre + static_cast<int>(RoundHalfEven(exact() * static_cast<long double>(kCentre)));
 }
 
 } // namespace
@@ -47,14 +60,19 @@ std::vector<TPoint> RayEnds(int sectors, Orientation orientation) {
     ends.reserve(static_cast<std::size_t>(count) + 1);
     do {
         sum = static_cast<double>(static_cast<long double>(sum) + static_cast<long double>(step));
+        // cos(π - a) = -cos a, sin(π + a) = -sin a, cos(π/2 - a) = sin a and
+        // sin(π/2 + a) = cos a: one double sine and cosine of the sum serve both
+        // orientations, and the extended functions are needed only near a tie.
+        const double cosine = std::cos(sum);
+        const double sine = std::sin(sum);
         const long double angle = sum;
         TPoint end;
         if (orientation == Orientation::Horizontal) {
-            end.X = EndCoordinate(std::cos(kPi - angle));
-            end.Y = EndCoordinate(std::sin(kPi + angle));
+            end.X = EndCoordinate(-cosine, [&] { return std::cos(kPi - angle); });
+            end.Y = EndCoordinate(-sine, [&] { return std::sin(kPi + angle); });
         } else {
-            end.X = EndCoordinate(std::cos(kHalfPi - angle));
-            end.Y = EndCoordinate(std::sin(kHalfPi + angle));
+            end.X = EndCoordinate(sine, [&] { return std::cos(kHalfPi - angle); });
+            end.Y = EndCoordinate(cosine, [&] { return std::sin(kHalfPi + angle); });
         }
         ends.push_back(end);
     } while (kTwoPi > static_cast<long double>(sum));
@@ -82,20 +100,7 @@ void DrawCircles(TCanvas& canvas, int circles) {
 }
 
 void RestoreRays(TCanvas& canvas, int sectors, int rayWidth, Orientation orientation) {
-    // The extended sines and cosines cost more than drawing the rays, and the user mostly
-    // redraws the same diagram: keep the ends of the last one.
-    struct Cached {
-        int sectors = 0;
-        Orientation orientation = Orientation::Horizontal;
-        std::vector<TPoint> ends;
-    };
-    static Cached cache;
-    if (cache.sectors != sectors || cache.orientation != orientation) {
-        cache.ends = RayEnds(sectors, orientation);
-        cache.sectors = sectors;
-        cache.orientation = orientation;
-    }
-    const std::vector<TPoint>& ends = cache.ends;
+    const std::vector<TPoint> ends = RayEnds(sectors, orientation);
     canvas.Pen.SetWidth(rayWidth);
     for (std::size_t i = 0; i < ends.size(); ++i) {
         const TPoint end = ends[i];

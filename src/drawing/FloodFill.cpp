@@ -2,6 +2,7 @@
 
 #include "drawing/TBitmap.h"
 
+#include <algorithm>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -13,11 +14,17 @@ namespace {
 
 using Pixel = TBitmap::Pixel32;
 
+// Most runs of a diagram's small segments are a few pixels long, so the scans look at the
+// first pixels one by one and only then compare four at a time, where the processor allows.
+constexpr int kScalarPixels = 8;
+
 // First index in [from, to) whose pixel is (or, with `equal` false, is not) the given one;
-// `to` when there is none. The scans of the fill spend their time here, so four pixels are
-// compared at a time where the processor allows it.
-int FindForward(const Pixel* row, int from, int to, Pixel pixel, bool equal) {
+// `to` when there is none.
+inline int FindForward(const Pixel* row, int from, int to, Pixel pixel, bool equal) {
     int x = from;
+    for (const int end = std::min(to, from + kScalarPixels); x < end; ++x)
+        if ((row[x] == pixel) == equal)
+            return x;
 #if defined(__SSE2__)
     const __m128i wanted = _mm_set1_epi32(static_cast<int>(pixel));
     const int flip = equal ? 0 : 0xFFFF;
@@ -34,8 +41,11 @@ int FindForward(const Pixel* row, int from, int to, Pixel pixel, bool equal) {
 }
 
 // Last index in [from, to) whose pixel is the given one; from - 1 when there is none.
-int FindBackward(const Pixel* row, int from, int to, Pixel pixel) {
+inline int FindBackward(const Pixel* row, int from, int to, Pixel pixel) {
     int x = to;
+    for (const int end = std::max(from, to - kScalarPixels); x > end; --x)
+        if (row[x - 1] == pixel)
+            return x - 1;
 #if defined(__SSE2__)
     const __m128i wanted = _mm_set1_epi32(static_cast<int>(pixel));
     for (; x - 4 >= from; x -= 4) {
@@ -48,6 +58,16 @@ int FindBackward(const Pixel* row, int from, int to, Pixel pixel) {
     while (x > from && row[x - 1] != pixel)
         --x;
     return x - 1;
+}
+
+// Sets or clears the marks of a run; most are a few pixels long.
+inline void Mark(std::uint8_t* first, int count, std::uint8_t value) {
+    if (count <= kScalarPixels) {
+        for (int i = 0; i < count; ++i)
+            first[i] = value;
+        return;
+    }
+    std::memset(first, value, static_cast<std::size_t>(count));
 }
 
 } // namespace
@@ -69,43 +89,54 @@ const std::vector<PixelRun>& FloodFill::FindRegion(const TBitmap& bitmap, int x,
         return visited_.data() + static_cast<std::size_t>(row) * width;
     };
 
-    seeds_.clear();
-    seeds_.push_back({x, y});
-    while (!seeds_.empty()) {
-        const Seed seed = seeds_.back();
-        seeds_.pop_back();
-        std::uint8_t* visited = visitedRow(seed.y);
-        if (visited[seed.x])
-            continue;
-        // Runs are always extended to the border, so an unvisited pixel never lies beside a
-        // visited one in its row: only the border colour ends the run.
-        const Pixel* row = bitmap.ScanLine(seed.y);
-        const int x1 = FindBackward(row, 0, seed.x, stop) + 1;
-        const int x2 = FindForward(row, seed.x + 1, width, stop, true) - 1;
-        std::memset(visited + x1, 1, static_cast<std::size_t>(x2 - x1 + 1));
-        runs_.push_back({seed.y, x1, x2});
-
-        for (const int next : {seed.y - 1, seed.y + 1}) {
+    // Every run is extended to the border on both sides and marked before its neighbours are
+    // looked at, so a stretch of non-border pixels next to a run is either one whole run
+    // found before or not visited at all, and its first pixel tells which.
+    auto addRun = [&](const Pixel* row, int runY, int at, const PixelRun& parent) {
+        const int x1 = FindBackward(row, 0, at, stop) + 1;
+        const int x2 = FindForward(row, at + 1, width, stop, true) - 1;
+        Mark(visitedRow(runY) + x1, x2 - x1 + 1, 1);
+        runs_.push_back({runY, x1, x2});
+        pending_.push_back({{runY, x1, x2}, parent});
+        return x2;
+    };
+    // The unvisited stretches of row `next` that meet columns x1 .. x2 become runs.
+    auto scan = [&](int next, int x1, int x2, const PixelRun& parent) {
+        const Pixel* nextRow = bitmap.ScanLine(next);
+        const std::uint8_t* nextVisited = visitedRow(next);
+        int at = x1;
+        while (at <= x2) {
+            at = FindForward(nextRow, at, x2 + 1, stop, false);
+            if (at > x2)
+                break;
+            if (nextVisited[at])
+                at = FindForward(nextRow, at + 1, x2 + 1, stop, true);
+            else
+                at = addRun(nextRow, next, at, parent) + 1;
+        }
+    };
+    pending_.clear();
+    // The first run has no parent: its row lies outside the bitmap.
+    addRun(bitmap.ScanLine(y), y, x, PixelRun{-2, 0, 0});
+    while (!pending_.empty()) {
+        const auto [run, parent] = pending_.back();
+        pending_.pop_back();
+        for (const int next : {run.y - 1, run.y + 1}) {
             if (next < 0 || next >= height)
                 continue;
-            const Pixel* nextRow = bitmap.ScanLine(next);
-            const std::uint8_t* nextVisited = visitedRow(next);
-            // Each stretch of non-border pixels above or below the run is either one whole
-            // visited run already or not visited at all, so its first pixel tells.
-            int at = x1;
-            while (at <= x2) {
-                at = FindForward(nextRow, at, x2 + 1, stop, false);
-                if (at > x2)
-                    break;
-                if (!nextVisited[at])
-                    seeds_.push_back({at, next});
-                at = FindForward(nextRow, at + 1, x2 + 1, stop, true);
+            // The run it was found from lies in one of the two rows; the columns beside it
+            // there are all that can hold a new stretch.
+            if (parent.y == next) {
+                scan(next, run.x1, std::min(run.x2, parent.x1 - 2), run);
+                scan(next, std::max(run.x1, parent.x2 + 2), run.x2, run);
+            } else {
+                scan(next, run.x1, run.x2, run);
             }
         }
     }
 
     for (const PixelRun& run : runs_)
-        std::memset(visitedRow(run.y) + run.x1, 0, static_cast<std::size_t>(run.x2 - run.x1 + 1));
+        Mark(visitedRow(run.y) + run.x1, run.x2 - run.x1 + 1, 0);
     return runs_;
 }
 

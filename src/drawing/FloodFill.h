@@ -29,13 +29,14 @@ public:
     const std::vector<PixelRun>& FindRegion(const TBitmap& bitmap, int x, int y, TColor border);
 
 private:
-    struct Seed {
-        int x;
-        int y;
+    std::vector<std::uint8_t> visited_;
+    // A run whose neighbours are still to be looked at, and the run it was found from.
+    struct Pending {
+        PixelRun run;
+        PixelRun parent;
     };
 
-    std::vector<std::uint8_t> visited_;
-    std::vector<Seed> seeds_;
+    std::vector<Pending> pending_;
     std::vector<PixelRun> runs_;
 };
 

@@ -27,7 +27,11 @@ struct Span {
 // and the middle rows reach both sides of the box. Keeping the curve that far in makes every
 // line drawn from the centre of the box to its edge meet the outline: a line from (250, 250)
 // to a point 250 pixels away ends up to 0.9 pixels inside the ideal curve, which is centred on
-// (249.5, 249.5), and any pixel less than 0.7 pixels inside lies on the outline.
+// (249.5, 249.5), and any pixel less than 0.7 pixels inside lies on the outline. The price is
+// a one-pixel nub at each pole. An outline within half a pixel of the curve through the
+// outermost centres, with a flat run at each pole, leaves gaps: the first of 7 rays ends at
+// (94, 55), 249.0 pixels from the centre, and the last pixel it draws, (95, 56), touches no
+// pixel of such an outline.
 class EllipseRows {
 public:
     EllipseRows(long long x0, long long y0, long long w, long long h)

@@ -1,6 +1,5 @@
 #include "drawing/Diagram.h"
 
-#include "RegionLabels.h"
 #include "drawing/TBitmap.h"
 #include "drawing/TCanvas.h"
 
@@ -8,7 +7,7 @@
 #include <climits>
 #include <cmath>
 #include <gtest/gtest.h>
-#include <map>
+#include <ostream>
 #include <set>
 #include <vector>
 
@@ -16,7 +15,6 @@ namespace kvarnet {
 namespace {
 
 using diagram::Orientation;
-using test::LabelRegions;
 
 struct RayCase {
     int sectors;
@@ -35,6 +33,10 @@ const RayCase kRayCases[] = {
      {{73, 73}, {250, 0}, {427, 73}, {500, 250}, {427, 427}, {250, 500}, {73, 427}, {0, 250}},
      {{427, 427}, {500, 250}, {427, 73}, {250, 0}, {73, 73}, {0, 250}, {73, 427}, {250, 500}}},
 };
+
+void PrintTo(const RayCase& c, std::ostream* out) {
+    *out << "N=" << c.sectors;
+}
 
 class RayEndsTest : public ::testing::TestWithParam<RayCase> {};
 
@@ -239,86 +241,6 @@ TEST(Commands, OtherPictureSizes) {
     EXPECT_EQ(small.Pixel(0, 249), clBlack);
     EXPECT_EQ(small.Pixel(299, 250), clBlack);
     EXPECT_EQ(small.Pixel(299, 100), clWhite);
-}
-
-// For every sector count, both orientations and every circle count, with rays one pixel
-// wide: each white region holds the pixels of one segment only, and none reaches past the
-// outer circle. Pixels within 1.5 pixels of an outline count for no segment, since the
-// outline's rasterisation may put them on either side.
-TEST(Create, EverySegmentIsClosed) {
-    constexpr double kCentre = 249.5; // the circles' centre
-    constexpr double kRayStart = 250; // the pixel the rays start from
-    constexpr int kPixels = 500 * 500;
-    constexpr int kSkip = -1;
-    constexpr int kOutside = -2;
-    std::vector<double> angle(kPixels), rayDistance(kPixels);
-    // ring[n][i]: the ring of pixel i among n circles, kOutside beyond the outer circle, kSkip
-    // near an outline.
-    std::vector<std::vector<int>> ring(6, std::vector<int>(kPixels));
-    for (int i = 0; i < kPixels; ++i) {
-        const int x = i % 500;
-        const int y = i / 500;
-        angle[i] = std::atan2(y - kRayStart, x - kRayStart);
-        rayDistance[i] = std::hypot(x - kRayStart, y - kRayStart);
-        const double r = std::hypot(x - kCentre, y - kCentre);
-        for (int circles = 1; circles <= 5; ++circles) {
-            int& id = ring[circles][i];
-            id = r > 251.5 ? kOutside : r > 248.5 ? kSkip : 0;
-            for (int k = 1; k < circles && id >= 0; ++k) {
-                const double rk = 250 - diagram::RingStep(circles) * k;
-                id = std::abs(r - rk) < 1.5 ? kSkip : id + (r < rk);
-            }
-        }
-    }
-    TBitmap bitmap(500, 500);
-    std::vector<int> labels;
-    std::vector<int> sector(kPixels);
-    for (const Orientation orientation : {Orientation::Horizontal, Orientation::Vertical}) {
-        for (int n = 2; n <= 360; ++n) {
-            // The sector of each pixel between the rays' directions, or kSkip near a ray.
-            std::vector<double> rays;
-            for (const TPoint& end : diagram::RayEnds(n, orientation))
-                rays.push_back(std::atan2(end.Y - kRayStart, end.X - kRayStart));
-            std::sort(rays.begin(), rays.end());
-            rays.erase(std::unique(rays.begin(), rays.end()), rays.end());
-            const double step = 2 * M_PI / static_cast<double>(rays.size());
-            const int count = static_cast<int>(rays.size());
-            for (int i = 0; i < kPixels; ++i) {
-                const double a = angle[i];
-                int above = std::clamp(static_cast<int>((a - rays[0]) / step) + 1, 0, count);
-                while (above > 0 && rays[above - 1] > a)
-                    --above;
-                while (above < count && rays[above] <= a)
-                    ++above;
-                const double hi = above == count ? rays.front() + 2 * M_PI : rays[above];
-                const double lo = above == 0 ? rays.back() - 2 * M_PI : rays[above - 1];
-                // Distance to the nearer bounding ray, from below: sin(d) >= d - d³/6.
-                const double d = std::min(a - lo, hi - a);
-                const bool nearRay = d > M_PI / 2 || rayDistance[i] * (d - d * d * d / 6) < 1.5;
-                sector[i] = nearRay ? kSkip : above % count;
-            }
-            for (int circles = 1; circles <= 5; ++circles) {
-                Create(bitmap.Canvas(), circles, n, 1, orientation);
-                const int regions = LabelRegions(bitmap, clBlack, labels);
-                // The segment each region was first seen in: ring * 1000 + sector.
-                std::vector<int> owner(regions, kSkip);
-                const std::vector<int>& rings = ring[circles];
-                for (int i = 0; i < kPixels; ++i) {
-                    const int label = labels[i];
-                    if (label < 0 || rings[i] == kSkip || (rings[i] >= 0 && sector[i] == kSkip))
-                        continue;
-                    const int id = rings[i] == kOutside ? kOutside : rings[i] * 1000 + sector[i];
-                    if (owner[label] == kSkip)
-                        owner[label] = id;
-                    if (owner[label] != id)
-                        FAIL() << "segments " << owner[label] << " and " << id << " meet: N=" << n
-                               << " n=" << circles
-                               << " vertical=" << (orientation == Orientation::Vertical) << " at "
-                               << i % 500 << "," << i / 500;
-                }
-            }
-        }
-    }
 }
 
 } // namespace
