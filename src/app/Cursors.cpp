@@ -27,10 +27,12 @@ QCursor MultiDragCursor(qreal devicePixelRatio) {
     {
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing, ratio != std::floor(ratio));
-        // Lines one logical pixel wide, laid on pixel centres at whole ratios, so that every
-        // edge falls on whole device pixels.
+        // Lines one logical pixel wide, a whole number of device pixels. An aliased line of
+        // width 1 covers the pixels its coordinates name, a wider one reaches half its width
+        // to either side; the shift keeps both inside the image from its first pixel on.
         const qreal pen = std::max<qreal>(1, std::round(ratio));
-        painter.translate(pen / 2, pen / 2);
+        const qreal shift = pen > 1 ? pen / 2 : 0;
+        painter.translate(shift, shift);
         painter.scale(ratio, ratio);
         QPen outline(Qt::black, pen / ratio);
         outline.setJoinStyle(Qt::MiterJoin);

@@ -181,6 +181,9 @@ void TfrmMain::CreateControls() {
 
     scroller_ = new QScrollArea(this);
     scroller_->setFrameShape(QFrame::NoFrame);
+    // A click on the window's background or on a control that takes no focus leaves the focus
+    // where it was.
+    scroller_->setFocusPolicy(Qt::NoFocus);
     scroller_->setWidgetResizable(false);
     client_ = new QWidget;
     client_->setFixedSize(kClientExtent);
