@@ -550,9 +550,7 @@ void TfrmMain::DropLastUndoSnapshot() {
 void TfrmMain::mniUndoClick(QObject*) {
     if (imlUndo.Empty())
         return;
-    // The snapshot is forgotten only once it is on the surface, so a failure loses nothing.
-    imgDiagramm->Picture().Install(imlUndo.Newest());
-    imlUndo.DropNewest();
+    imgDiagramm->Picture().Install(imlUndo.TakeNewest());
     ShowUndoCount();
 }
 

@@ -123,29 +123,41 @@ TBitmap UndoHistory::Newest() const {
     }
 }
 
-void UndoHistory::DropNewest() {
-    if (count_ <= 1) {
+std::unique_ptr<TBitmap> UndoHistory::TakeNewest() {
+    std::unique_ptr<TBitmap> taken;
+    try {
+        taken = std::make_unique<TBitmap>(kSize, kSize);
+    } catch (const std::bad_alloc&) {
+        throw Error(kOutOfMemory);
+    }
+    for (int y = 0; y < kSize; ++y)
+        std::memcpy(taken->ScanLine(y), NewestRow(y), kRowBytes);
+    if (count_ == 1) {
         Clear();
-        return;
+        return taken;
     }
     const Delta& delta = deltas_.back();
     if (delta.rows > 0) {
-        const std::size_t pixels = static_cast<std::size_t>(delta.rows) * kRowPixels;
-        std::unique_ptr<Pixel[]> difference;
-        try {
-            difference = std::make_unique_for_overwrite<Pixel[]>(pixels);
-        } catch (const std::bad_alloc&) {
-            throw Error(kOutOfMemory);
-        }
-        const std::size_t size =
-            ZSTD_decompressDCtx(codec_->decompressor, difference.get(), pixels * sizeof(Pixel),
-                                delta.data.get(), delta.size);
-        if (ZSTD_isError(size) || size != pixels * sizeof(Pixel))
+        // The rows are unpacked over the whole copy, whose pixels the taken bitmap holds; a
+        // one-shot unpacking into a buffer of the exact size allocates nothing.
+        const std::size_t bytes = static_cast<std::size_t>(delta.rows) * kRowBytes;
+        const std::size_t size = ZSTD_decompressDCtx(codec_->decompressor, NewestRow(delta.first),
+                                                     bytes, delta.data.get(), delta.size);
+        if (ZSTD_isError(size) || size != bytes) {
+            for (int y = delta.first; y < delta.first + delta.rows; ++y)
+                std::memcpy(NewestRow(y), taken->ScanLine(y), kRowBytes);
             throw std::logic_error("undo history: a stored difference does not unpack");
-        XorRows(NewestRow(delta.first), difference.get(), pixels);
+        }
+        for (int y = delta.first; y < delta.first + delta.rows; ++y)
+            XorRows(NewestRow(y), taken->ScanLine(y), kRowPixels);
     }
     deltas_.pop_back();
     --count_;
+    return taken;
+}
+
+void UndoHistory::DropNewest() {
+    TakeNewest();
 }
 
 void UndoHistory::Clear() {

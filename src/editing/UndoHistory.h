@@ -16,7 +16,8 @@ namespace kvarnet {
 // newest snapshot is kept whole; every older one is kept as the difference to the next newer
 // one: the rows where the two differ, XORed pixel by pixel and compressed with zstd. A fill
 // changes one segment, so its difference is mostly zeros and a few hundred bytes long. Taking
-// the newest back XORs the difference of the one below it into the whole copy.
+// the newest out unpacks the difference of the one below it into the whole copy and XORs the
+// taken pixels back in, so no buffer beyond the bitmap handed out is needed.
 //
 // Every operation either completes or, when memory runs out, throws Error and leaves the
 // history exactly as it was.
@@ -37,6 +38,9 @@ public:
     // A new 500 × 500 bitmap, in the format of a freshly made one, with the pixels of the
     // newest snapshot; the history is not changed. There must be one.
     TBitmap Newest() const;
+    // Removes the newest snapshot and returns it as a new bitmap like Newest's. There must be
+    // one.
+    std::unique_ptr<TBitmap> TakeNewest();
     // Forgets the newest snapshot. There must be one.
     void DropNewest();
     // Forgets every snapshot and gives back the memory they held.

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <memory>
 #include <new>
 #include <random>
 #include <vector>
@@ -133,9 +134,10 @@ TEST(UndoHistory, LongRandomSessionRestoresEverySnapshotExactly) {
         const bool undo =
             !expected.empty() && (step >= 600 || expected.size() == 40 || random() % 100 < 35);
         if (undo) {
-            ExpectNewest(history, expected.back());
-            picture.Assign(history.Newest());
-            history.DropNewest();
+            const std::unique_ptr<TBitmap> taken = history.TakeNewest();
+            EXPECT_TRUE(TopLeft(*taken) == expected.back());
+            EXPECT_EQ(taken->PixelFormat(), TPixelFormat::pfDevice);
+            picture.Assign(*taken);
             expected.pop_back();
         } else {
             history.Push(picture);
@@ -260,6 +262,7 @@ TEST(UndoHistory, OutOfMemoryInUndoLeavesEverythingAsItWas) {
     kept.push_back(TopLeft(picture));
 
     EXPECT_TRUE(FailsOutOfMemory([&] { history.Newest(); }));
+    EXPECT_TRUE(FailsOutOfMemory([&] { history.TakeNewest(); }));
     EXPECT_TRUE(FailsOutOfMemory([&] { history.DropNewest(); }));
     while (!kept.empty()) {
         ASSERT_EQ(history.Count(), kept.size());
