@@ -32,6 +32,9 @@ const SplitCase kSplitCases[] = {
     {"OutsideOuterCircle", 5, 480, 480, std::nullopt},
     {"FourCirclesRing1HalfRoundsToEven", 4, 280, 250, SplitLine{{312, 250}, {250, 250}}},
     {"ThreeCirclesRing2", 3, 250, 416, SplitLine{{250, 417}, {250, 332}}},
+    // q = 62.5 - 2 = 60.5 ends up on the even side, in both directions.
+    {"FourCirclesRing2EndHalfRoundsToEven", 4, 350, 250, SplitLine{{375, 250}, {310, 250}}},
+    {"FourCirclesRing2LeftEndHalfRoundsToEven", 4, 150, 250, SplitLine{{125, 250}, {190, 250}}},
     {"CentrePixelHasNoDirection", 5, 250, 250, std::nullopt},
     {"NoCircles", 0, 300, 250, std::nullopt},
     {"NegativeCount", -3, 300, 250, std::nullopt},

@@ -168,13 +168,17 @@ TEST(UndoHistory, LargerPictureIsStoredByItsTopLeftPart) {
     for (int y = 0; y < 600; ++y)
         for (int x = 0; x < 800; ++x)
             large.SetPixel(x, y, RgbColor(x & 0xFF, y & 0xFF, (x + y) & 0xFF));
+    // As the first snapshot, kept whole, and as an older one, kept as a difference.
     UndoHistory history;
+    history.Push(large);
     history.Push(Diagram(4));
     history.Push(large);
     history.Push(Diagram(6));
-    EXPECT_EQ(history.Count(), 3u);
-    history.DropNewest();
-    ExpectNewest(history, TopLeft(large));
+    const Pixels expected[] = {TopLeft(large), TopLeft(Diagram(4)), TopLeft(large)};
+    for (int i = 2; i >= 0; --i) {
+        history.DropNewest();
+        ExpectNewest(history, expected[i]);
+    }
 }
 
 class TooSmallPicture : public ::testing::TestWithParam<std::pair<int, int>> {};
