@@ -70,6 +70,9 @@ private:
     struct Codec;
 
     Pixel* NewestRow(int y) { return newest_.data() + static_cast<std::size_t>(y) * kSize; }
+    // Packs the difference between the newest copy and the picture in the given rows into
+    // `delta`. Those rows of the newest copy hold the difference afterwards, ready to be
+    // overwritten; when it throws, they are as before.
     void CompressDelta(const TBitmap& picture, int first, int rows, Delta& delta);
 
     std::size_t count_ = 0;
