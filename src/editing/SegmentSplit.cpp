@@ -14,6 +14,12 @@ namespace {
 constexpr long double kPi = 0xc.90fdaa22168c235p-2L;
 constexpr long double kTwoPi = kPi * 2;
 
+// The ring test: the press, (dx, dy) from the centre, lies on or within the circle that the
+// ray through it meets at `meeting`, also relative to the centre.
+bool WithinCircle(long long dx, long long dy, TPoint meeting) {
+    return std::llabs(dx) <= std::abs(meeting.X) && std::llabs(dy) <= std::abs(meeting.Y);
+}
+
 int Coordinate(int centre, long double offset) {
     return centre + static_cast<int>(diagram::RoundHalfEven(offset));
 }
@@ -43,11 +49,7 @@ std::optional<SplitLine> SplitLineAt(int centre, int circles, int x, int y) {
         return TPoint{static_cast<int>(diagram::RoundHalfEven(t * cosine)),
                       static_cast<int>(diagram::RoundHalfEven(t * sine))};
     };
-    // The ring test: the press lies on or within circle i.
-    const auto within = [&](long long i) {
-        const TPoint p = meeting(i);
-        return std::llabs(dx) <= std::abs(p.X) && std::llabs(dy) <= std::abs(p.Y);
-    };
+    const auto within = [&](long long i) { return WithinCircle(dx, dy, meeting(i)); };
 
     if (!within(circles))
         return std::nullopt;
