@@ -1,5 +1,6 @@
 #include "app/TGroupBox.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOptionFocusRect>
 
@@ -40,6 +41,28 @@ void TGroupBox::paintEvent(QPaintEvent*) {
         focus.backgroundColor = palette().color(backgroundRole());
         style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
     }
+}
+
+// A press that a control of the box leaves unhandled (a radio button's margin around its
+// indicator) still counts as a press on that control, not on the box.
+void TGroupBox::mousePressEvent(QMouseEvent* event) {
+    const bool onBox = !childAt(event->position().toPoint());
+    if (event->button() == Qt::LeftButton)
+        pressed_ = onBox;
+    QGroupBox::mousePressEvent(event);
+}
+
+void TGroupBox::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        QGroupBox::mouseReleaseEvent(event);
+        return;
+    }
+    const QPoint at = event->position().toPoint();
+    const bool click = pressed_ && rect().contains(at) && !childAt(at);
+    pressed_ = false;
+    QGroupBox::mouseReleaseEvent(event);
+    if (click)
+        emit Click();
 }
 
 } // namespace kvarnet

@@ -58,6 +58,10 @@ void TImage::mousePressEvent(QMouseEvent* event) {
     emit MouseDown(event->button(), event->modifiers(), pixel.x(), pixel.y());
 }
 
+void TImage::mouseDoubleClickEvent(QMouseEvent* event) {
+    mousePressEvent(event);
+}
+
 void TImage::mouseMoveEvent(QMouseEvent* event) {
     const QPoint pixel = PicturePixel(event->position());
     emit MouseMove(event->modifiers(), pixel.x(), pixel.y());

@@ -1,6 +1,9 @@
 #include "app/TfrmMain.h"
 
 #include "app/ConnectHandler.h"
+#include "app/Cursors.h"
+#include "app/ShowMessage.h"
+#include "app/TColorDialog.h"
 #include "app/TColorGrid.h"
 #include "app/TGroupBox.h"
 #include "app/TImage.h"
@@ -8,6 +11,8 @@
 #include "app/TSpinEdit.h"
 #include "drawing/Diagram.h"
 #include "drawing/TCanvas.h"
+#include "editing/SegmentFill.h"
+#include "editing/SegmentSplit.h"
 #include "info/TfrmAbout.h"
 #include "info/TfrmHelp.h"
 
@@ -33,6 +38,8 @@ constexpr QRect kWindowBounds(230, 122, 752, 562);
 constexpr QSize kClientExtent(737, 508);
 
 const QString kNoUndoCaption = QStringLiteral("Отмена невозможна");
+const QString kBlackRefused =
+    QStringLiteral("Черный цвет используется только в качестве цвета границы!");
 
 // The first of the families that is installed. The designed faces are rarely present, so each
 // list goes on with faces of the same metrics that have Cyrillic letters.
@@ -123,6 +130,16 @@ void Wire(TfrmMain* form, Source* source, Signal signal, void (TfrmMain::*handle
     ConnectHandler(source, signal, form, [form, source, handler] { (form->*handler)(source); });
 }
 
+// Connects a mouse signal to a handler that is given the object which raised it and the
+// signal's arguments, under the event loop's error guard.
+template <typename Source, typename... Signal, typename... Args>
+void WireMouse(TfrmMain* form, Source* source, void (Source::*signal)(Signal...),
+               void (TfrmMain::*handler)(QObject*, Args...)) {
+    QObject::connect(source, signal, form, [form, source, handler](Args... args) {
+        TApplication::RunHandler([&] { (form->*handler)(source, args...); });
+    });
+}
+
 bool IsArrowKey(int key) {
     return key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
 }
@@ -166,6 +183,9 @@ void TfrmMain::CreateControls() {
 
     scroller_ = new QScrollArea(this);
     scroller_->setFrameShape(QFrame::NoFrame);
+    // A click on the window's background or on a control that takes no focus leaves the focus
+    // where it was.
+    scroller_->setFocusPolicy(Qt::NoFocus);
     scroller_->setWidgetResizable(false);
     client_ = new QWidget;
     client_->setFixedSize(kClientExtent);
@@ -257,6 +277,8 @@ void TfrmMain::CreateControls() {
     btnSave = MakeButton(client_, "btnSave", QStringLiteral("СОХРАНИТЬ"), {520, 473, 217, 35},
                          buttonFont);
     btnSave->setEnabled(false);
+
+    dlgColor = new TColorDialog(this);
 }
 
 void TfrmMain::CreateActions() {
@@ -309,6 +331,22 @@ void TfrmMain::WireEvents() {
     Wire(this, mniClear, &QAction::triggered, &TfrmMain::mniClearClick);
     Wire(this, mnuHelp, &QAction::triggered, &TfrmMain::mnuHelpClick);
     Wire(this, mniAbout, &QAction::triggered, &TfrmMain::mniAboutClick);
+    Wire(this, btnUndo, &QPushButton::clicked, &TfrmMain::mniUndoClick);
+    Wire(this, mniUndo, &QAction::triggered, &TfrmMain::mniUndoClick);
+    Wire(this, cgdColor, &TColorGrid::Change, &TfrmMain::cgdColorChange);
+    // A radio button is clicked when it becomes selected, by the mouse, the keyboard or the
+    // program; a click on the selected one changes nothing and raises nothing.
+    for (QRadioButton* radio : {rbnSolid, rbnFDiagonal, rbnBDiagonal, rbnHorizontal, rbnVertical})
+        ConnectHandler(radio, &QRadioButton::toggled, this, [this, radio] {
+            if (radio->isChecked())
+                rbnSolidClick(radio);
+        });
+    Wire(this, static_cast<TGroupBox*>(gbxFillStyle), &TGroupBox::Click, &TfrmMain::rbnSolidClick);
+    WireMouse(this, shpSolid, &TShape::MouseDown, &TfrmMain::shpSolidMouseDown);
+    WireMouse(this, shpFDiagonal, &TShape::MouseDown, &TfrmMain::shpFDiagonalMouseDown);
+    WireMouse(this, shpBDiagonal, &TShape::MouseDown, &TfrmMain::shpBDiagonalMouseDown);
+    WireMouse(this, imgDiagramm, &TImage::MouseDown, &TfrmMain::imgDiagrammMouseDown);
+    WireMouse(this, imgDiagramm, &TImage::MouseMove, &TfrmMain::imgDiagrammMouseMove);
 }
 
 void TfrmMain::SetUpKeyboard() {
@@ -502,10 +540,126 @@ void TfrmMain::mniClearClick(QObject*) {
 }
 
 void TfrmMain::ResetUndoHistory() {
-    lblUndoCount->clear();
-    mniUndo->setText(kNoUndoCaption);
-    mniUndo->setEnabled(false);
-    btnUndo->setEnabled(false);
+    imlUndo.Clear();
+    ShowUndoCount();
+}
+
+// The counter shows the number of snapshots, empty for none; the undo caption is built from
+// the counter's text; the undo controls are enabled while there is a snapshot.
+void TfrmMain::ShowUndoCount() {
+    const bool any = !imlUndo.Empty();
+    if (any) {
+        lblUndoCount->setText(QString::number(imlUndo.Count()));
+        mniUndo->setText(QStringLiteral("Отмена ") + lblUndoCount->text() +
+                         QStringLiteral(" действия"));
+    } else {
+        lblUndoCount->clear();
+        mniUndo->setText(kNoUndoCaption);
+    }
+    mniUndo->setEnabled(any);
+    btnUndo->setEnabled(any);
+}
+
+void TfrmMain::PushUndoSnapshot() {
+    imlUndo.Push(imgDiagramm->Picture().Bitmap());
+    ShowUndoCount();
+    btnSave->setEnabled(true);
+}
+
+void TfrmMain::DropLastUndoSnapshot() {
+    imlUndo.DropNewest();
+    ShowUndoCount();
+}
+
+void TfrmMain::mniUndoClick(QObject*) {
+    if (imlUndo.Empty())
+        return;
+    imgDiagramm->Picture().Install(imlUndo.TakeNewest());
+    ShowUndoCount();
+}
+
+void TfrmMain::imgDiagrammMouseDown(QObject*, Qt::MouseButton, Qt::KeyboardModifiers, int x,
+                                    int y) {
+    PushUndoSnapshot();
+    if (rbnBreakApart->isChecked()) {
+        SplitSegment(x, y);
+        return;
+    }
+    if (rbnPalette->isChecked()) {
+        Canvas().Brush.Color = cgdColor->ForegroundColor();
+    } else {
+        if (!dlgColor->Execute()) {
+            DropLastUndoSnapshot();
+            return;
+        }
+        Canvas().Brush.Color = dlgColor->Color();
+    }
+    if (IsBorderColor(Canvas().Brush.Color)) {
+        ShowMessage(kBlackRefused);
+        DropLastUndoSnapshot();
+        return;
+    }
+    TBrushStyle style = TBrushStyle::bsSolid;
+    if (rbnFDiagonal->isChecked())
+        style = TBrushStyle::bsFDiagonal;
+    else if (rbnBDiagonal->isChecked())
+        style = TBrushStyle::bsBDiagonal;
+    FillSegment(Canvas(), x, y, style);
+}
+
+void TfrmMain::SplitSegment(int x, int y) {
+    kvarnet::SplitSegment(Canvas(), imgDiagramm->height() / 2, speCircles->Value(), x, y);
+}
+
+void TfrmMain::imgDiagrammMouseMove(QObject*, Qt::KeyboardModifiers, int, int) {
+    if (rbnBreakApart->isChecked()) {
+        imgDiagramm->setCursor(Qt::CrossCursor);
+        return;
+    }
+    const qreal ratio = imgDiagramm->devicePixelRatioF();
+    if (ratio != multiDragRatio_) {
+        multiDrag_ = MultiDragCursor(ratio);
+        multiDragRatio_ = ratio;
+    }
+    imgDiagramm->setCursor(multiDrag_);
+}
+
+void TfrmMain::cgdColorChange(QObject*) {
+    rbnPalette->setChecked(true);
+    const TColor color = cgdColor->ForegroundColor();
+    for (TShape* swatch : {shpSolid, shpFDiagonal, shpBDiagonal})
+        swatch->SetBrushColor(color);
+}
+
+void TfrmMain::rbnSolidClick(QObject*) {
+    if (!rbnBreakApart->isChecked())
+        return;
+    // A radio button that gets the focus is selected on the way in; selecting it here as
+    // well holds while the window is not active and the focus only noted.
+    rbnPalette->setFocus(Qt::OtherFocusReason);
+    rbnPalette->setChecked(true);
+}
+
+// A press on a swatch selects its style, which raises the style's click if it was not
+// selected, and then runs the click handler itself.
+void TfrmMain::SelectStyle(QRadioButton* style, QObject* sender) {
+    style->setChecked(true);
+    rbnSolidClick(sender);
+}
+
+void TfrmMain::shpSolidMouseDown(QObject* sender, Qt::MouseButton, Qt::KeyboardModifiers, int,
+                                 int) {
+    SelectStyle(rbnSolid, sender);
+}
+
+void TfrmMain::shpFDiagonalMouseDown(QObject* sender, Qt::MouseButton, Qt::KeyboardModifiers, int,
+                                     int) {
+    SelectStyle(rbnFDiagonal, sender);
+}
+
+void TfrmMain::shpBDiagonalMouseDown(QObject* sender, Qt::MouseButton, Qt::KeyboardModifiers, int,
+                                     int) {
+    SelectStyle(rbnBDiagonal, sender);
 }
 
 void TfrmMain::mnuHelpClick(QObject*) {

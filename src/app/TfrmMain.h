@@ -1,5 +1,8 @@
 #pragma once
 
+#include "editing/UndoHistory.h"
+
+#include <QCursor>
 #include <QMainWindow>
 #include <QVector>
 
@@ -14,6 +17,7 @@ class QScrollArea;
 namespace kvarnet {
 
 class TCanvas;
+class TColorDialog;
 class TColorGrid;
 class TfrmAbout;
 class TfrmHelp;
@@ -50,6 +54,27 @@ public:
     void mniAboutClick(QObject* sender);
     // Empties the undo history: counter, undo caption and undo controls back to their start.
     void ResetUndoHistory();
+
+    // A press on the surface: a snapshot, then a split or a fill as the mode says.
+    void imgDiagrammMouseDown(QObject* sender, Qt::MouseButton button, Qt::KeyboardModifiers shift,
+                              int x, int y);
+    void imgDiagrammMouseMove(QObject* sender, Qt::KeyboardModifiers shift, int x, int y);
+    // Appends a snapshot of the picture; the counter, the undo caption and the undo and save
+    // buttons follow. Throws, with nothing changed, for a picture smaller than 500 × 500.
+    void PushUndoSnapshot();
+    // Forgets the newest snapshot and leaves the picture as it is.
+    void DropLastUndoSnapshot();
+    void mniUndoClick(QObject* sender);
+    void SplitSegment(int x, int y);
+    void cgdColorChange(QObject* sender);
+    // Choosing a fill style or an orientation leaves split mode for palette mode.
+    void rbnSolidClick(QObject* sender);
+    void shpSolidMouseDown(QObject* sender, Qt::MouseButton button, Qt::KeyboardModifiers shift,
+                           int x, int y);
+    void shpFDiagonalMouseDown(QObject* sender, Qt::MouseButton button, Qt::KeyboardModifiers shift,
+                               int x, int y);
+    void shpBDiagonalMouseDown(QObject* sender, Qt::MouseButton button, Qt::KeyboardModifiers shift,
+                               int x, int y);
 
     TImage* imgDiagramm = nullptr;
     QLabel* lblPalette = nullptr;
@@ -96,6 +121,9 @@ public:
     QAction* mnuHelp = nullptr;
     QAction* mniAbout = nullptr;
 
+    TColorDialog* dlgColor = nullptr;
+    UndoHistory imlUndo;
+
 protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -111,6 +139,8 @@ private:
 
     TCanvas& Canvas();
     void EnableSurfaceAndSave();
+    void ShowUndoCount();
+    void SelectStyle(QRadioButton* style, QObject* sender);
 
     QWidget* NextTabStop(QWidget* from, bool forward) const;
     QWidget* NextWindowControl(QWidget* from, bool forward) const;
@@ -127,6 +157,9 @@ private:
     TfrmAbout* frmAbout_ = nullptr;
     TfrmHelp* frmHelp_ = nullptr;
     bool frameFitted_ = false;
+    // The pointer of the surface outside split mode, drawn for multiDragRatio_.
+    QCursor multiDrag_;
+    qreal multiDragRatio_ = 0;
 };
 
 } // namespace kvarnet

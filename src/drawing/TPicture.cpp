@@ -22,6 +22,10 @@ void TPicture::Install(const TBitmap& picture) {
     Put(std::make_unique<TBitmap>(picture));
 }
 
+void TPicture::Install(std::unique_ptr<TBitmap> picture) {
+    Put(std::move(picture));
+}
+
 void TPicture::Put(std::unique_ptr<TBitmap> bitmap) {
     bitmap_ = std::move(bitmap);
     bitmap_->OnChange = [this] {

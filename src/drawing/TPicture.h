@@ -24,6 +24,8 @@ public:
     // Puts a new bitmap object with the size and pixels of the given one into the slot; the
     // previous object and its canvas state are discarded.
     void Install(const TBitmap& picture);
+    // Puts the given bitmap object itself into the slot, in the same way.
+    void Install(std::unique_ptr<TBitmap> picture);
     // The bitmap for display, or null while the slot is empty.
     const TBitmap* Current() const { return bitmap_.get(); }
 

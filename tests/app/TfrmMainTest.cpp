@@ -352,7 +352,7 @@ void TfrmMainTest::tabCycle_data() {
         << QStringList{"speRadial", "rbnPalette",    "btnOpen", "btnSave",      "rbnSolid",
                        "btnUndo",   "rbnHorizontal", "btnRun",  "speWidthRays", "speCircles"};
     QTest::newRow("other radio buttons selected")
-        << QStringList{"btnSave"} << QStringList{"rbnBreakApart", "rbnBDiagonal", "rbnVertical"}
+        << QStringList{"btnSave"} << QStringList{"rbnBDiagonal", "rbnVertical", "rbnBreakApart"}
         << QStringList{"speRadial",   "rbnBreakApart", "btnOpen",      "btnSave",   "rbnBDiagonal",
                        "rbnVertical", "btnRun",        "speWidthRays", "speCircles"};
 }

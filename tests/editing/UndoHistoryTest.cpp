@@ -1,0 +1,296 @@
+#include "editing/UndoHistory.h"
+
+#include "drawing/Diagram.h"
+#include "drawing/Error.h"
+#include "drawing/TCanvas.h"
+#include "editing/SegmentFill.h"
+#include "editing/SegmentSplit.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <memory>
+#include <new>
+#include <random>
+#include <vector>
+
+// Allocation failures on demand: while armed, the allocation after `allowed` more ones
+// throws std::bad_alloc, and only that one. The replacements allocate with malloc and free with
+// free, which the compiler cannot see when it inlines them into a new-expression.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+namespace {
+bool gArmed = false;
+int gAllowed = 0;
+} // namespace
+
+void* operator new(std::size_t size) {
+    if (gArmed && gAllowed-- == 0)
+        throw std::bad_alloc();
+    if (void* block = std::malloc(size == 0 ? 1 : size))
+        return block;
+    throw std::bad_alloc();
+}
+void operator delete(void* block) noexcept {
+    std::free(block);
+}
+void operator delete(void* block, std::size_t) noexcept {
+    std::free(block);
+}
+void* operator new[](std::size_t size) {
+    return operator new(size);
+}
+void operator delete[](void* block) noexcept {
+    std::free(block);
+}
+void operator delete[](void* block, std::size_t) noexcept {
+    std::free(block);
+}
+
+namespace kvarnet {
+namespace {
+
+class AllocationsFailAfter {
+public:
+    explicit AllocationsFailAfter(int allowed) {
+        gAllowed = allowed;
+        gArmed = true;
+    }
+    ~AllocationsFailAfter() { gArmed = false; }
+};
+
+// Whether an operation fails with "Out of memory" when its first allocation fails.
+template <typename Operation>
+bool FailsOutOfMemory(Operation operation) {
+    AllocationsFailAfter fail(0);
+    try {
+        operation();
+    } catch (const Error& error) {
+        return std::strcmp(error.what(), "Out of memory") == 0;
+    }
+    return false;
+}
+
+using Pixels = std::vector<TBitmap::Pixel32>;
+
+// The top-left 500 × 500 pixels of a picture.
+Pixels TopLeft(const TBitmap& bitmap) {
+    Pixels pixels;
+    for (int y = 0; y < 500; ++y)
+        pixels.insert(pixels.end(), bitmap.ScanLine(y), bitmap.ScanLine(y) + 500);
+    return pixels;
+}
+
+TBitmap Diagram(int sectors) {
+    TBitmap bitmap(500, 500);
+    TCanvas& canvas = bitmap.Canvas();
+    diagram::Clear(canvas);
+    canvas.Brush.Color = clWhite;
+    diagram::DrawCircles(canvas, 5);
+    diagram::RestoreRays(canvas, sectors, 2, diagram::Orientation::Horizontal);
+    return bitmap;
+}
+
+// The newest snapshot as a bitmap must be a fresh 500 × 500 one holding these pixels.
+void ExpectNewest(const UndoHistory& history, const Pixels& expected) {
+    const TBitmap newest = history.Newest();
+    ASSERT_EQ(newest.Width(), 500);
+    ASSERT_EQ(newest.Height(), 500);
+    EXPECT_EQ(newest.PixelFormat(), TPixelFormat::pfDevice);
+    EXPECT_TRUE(TopLeft(newest) == expected);
+}
+
+// One random edit of a press or a menu command: fills in every colour and style, splits,
+// and now and then "Очистка" followed by "Восстановить диаграмму", which change every row.
+void RandomEdit(TBitmap& bitmap, std::mt19937& random) {
+    TCanvas& canvas = bitmap.Canvas();
+    const int x = static_cast<int>(random() % 500);
+    const int y = static_cast<int>(random() % 500);
+    const unsigned kind = random() % 20;
+    if (kind < 12) {
+        canvas.Brush.Color = kPaletteColors[1 + random() % 15];
+        FillSegment(canvas, x, y, static_cast<TBrushStyle>(random() % 3));
+    } else if (kind < 17) {
+        SplitSegment(canvas, 250, 1 + static_cast<int>(random() % 5), x, y);
+    } else if (kind < 19) {
+        canvas.Brush.Color = RgbColor(random() & 0xFF, random() & 0xFF, 1);
+        FillSegment(canvas, x, y, TBrushStyle::bsSolid);
+    } else {
+        diagram::Clear(canvas);
+        diagram::DrawCircles(canvas, 1 + static_cast<int>(random() % 5));
+        diagram::RestoreRays(canvas, 2 + static_cast<int>(random() % 30), 1,
+                             diagram::Orientation::Vertical);
+    }
+}
+
+TEST(UndoHistory, LongRandomSessionRestoresEverySnapshotExactly) {
+    // Presses and undos in random order, each undo checked against the copy taken at its
+    // press; at most 40 copies are kept at a time.
+    std::mt19937 random(20261217);
+    TBitmap picture = Diagram(12);
+    UndoHistory history;
+    std::vector<Pixels> expected;
+    for (int step = 0; step < 600 || !expected.empty(); ++step) {
+        const bool undo =
+            !expected.empty() && (step >= 600 || expected.size() == 40 || random() % 100 < 35);
+        if (undo) {
+            const std::unique_ptr<TBitmap> taken = history.TakeNewest();
+            EXPECT_TRUE(TopLeft(*taken) == expected.back());
+            EXPECT_EQ(taken->PixelFormat(), TPixelFormat::pfDevice);
+            picture.Assign(*taken);
+            expected.pop_back();
+        } else {
+            history.Push(picture);
+            expected.push_back(TopLeft(picture));
+            RandomEdit(picture, random);
+        }
+        ASSERT_EQ(history.Count(), expected.size()) << "step " << step;
+        if (HasFailure())
+            FAIL() << "step " << step;
+    }
+    EXPECT_EQ(history.SnapshotBytes(), 0u);
+}
+
+TEST(UndoHistory, UnchangedPictureStillAddsOneSnapshot) {
+    const TBitmap picture = Diagram(12);
+    UndoHistory history;
+    history.Push(picture);
+    history.Push(picture);
+    EXPECT_EQ(history.Count(), 2u);
+    history.DropNewest();
+    ExpectNewest(history, TopLeft(picture));
+    history.DropNewest();
+    EXPECT_TRUE(history.Empty());
+}
+
+TEST(UndoHistory, LargerPictureIsStoredByItsTopLeftPart) {
+    TBitmap large(800, 600);
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 800; ++x)
+            large.SetPixel(x, y, RgbColor(x & 0xFF, y & 0xFF, (x + y) & 0xFF));
+    // As the first snapshot, kept whole, and as an older one, kept as a difference.
+    UndoHistory history;
+    history.Push(large);
+    history.Push(Diagram(4));
+    history.Push(large);
+    history.Push(Diagram(6));
+    const Pixels expected[] = {TopLeft(large), TopLeft(Diagram(4)), TopLeft(large)};
+    for (int i = 2; i >= 0; --i) {
+        history.DropNewest();
+        ExpectNewest(history, expected[i]);
+    }
+}
+
+class TooSmallPicture : public ::testing::TestWithParam<std::pair<int, int>> {};
+
+TEST_P(TooSmallPicture, IsRefusedAndChangesNothing) {
+    const auto [width, height] = GetParam();
+    UndoHistory history;
+    const TBitmap first = Diagram(8);
+    history.Push(first);
+    const std::size_t bytes = history.SnapshotBytes();
+    try {
+        history.Push(TBitmap(width, height));
+        FAIL() << "no error";
+    } catch (const Error& error) {
+        EXPECT_STREQ(error.what(), "Invalid image size");
+    }
+    EXPECT_EQ(history.Count(), 1u);
+    EXPECT_EQ(history.SnapshotBytes(), bytes);
+    ExpectNewest(history, TopLeft(first));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, TooSmallPicture,
+                         ::testing::Values(std::pair{499, 500}, std::pair{500, 499},
+                                           std::pair{400, 400}, std::pair{0, 0},
+                                           std::pair{2000, 1}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.first) + "x" +
+                                    std::to_string(info.param.second);
+                         });
+
+TEST(UndoHistory, OutOfMemoryInPushLeavesEverythingAsItWas) {
+    // Each allocation of a push fails in turn, until the push gets through.
+    TBitmap picture = Diagram(12);
+    std::mt19937 random(7);
+    for (const bool empty : {true, false}) {
+        UndoHistory history;
+        std::vector<Pixels> kept;
+        if (!empty) {
+            for (int i = 0; i < 5; ++i) {
+                history.Push(picture);
+                kept.push_back(TopLeft(picture));
+                RandomEdit(picture, random);
+            }
+        }
+        int failures = 0;
+        for (int allowed = 0;; ++allowed) {
+            const std::size_t bytes = history.SnapshotBytes();
+            try {
+                AllocationsFailAfter fail(allowed);
+                history.Push(picture);
+            } catch (const Error& error) {
+                ++failures;
+                EXPECT_STREQ(error.what(), "Out of memory");
+                ASSERT_EQ(history.Count(), kept.size());
+                EXPECT_EQ(history.SnapshotBytes(), bytes);
+                if (!kept.empty())
+                    ExpectNewest(history, kept.back());
+                continue;
+            }
+            break;
+        }
+        EXPECT_GT(failures, 0);
+        kept.push_back(TopLeft(picture));
+        ASSERT_EQ(history.Count(), kept.size());
+        while (!kept.empty()) {
+            ExpectNewest(history, kept.back());
+            history.DropNewest();
+            kept.pop_back();
+        }
+    }
+}
+
+TEST(UndoHistory, OutOfMemoryInUndoLeavesEverythingAsItWas) {
+    TBitmap picture = Diagram(12);
+    UndoHistory history;
+    std::vector<Pixels> kept;
+    ASSERT_EQ(picture.Pixel(200, 30), clWhite);
+    for (const TColor color : {clRed, clGreen}) {
+        history.Push(picture);
+        kept.push_back(TopLeft(picture));
+        picture.Canvas().Brush.Color = color;
+        FillSegment(picture.Canvas(), 200, 30, TBrushStyle::bsSolid);
+    }
+    history.Push(picture);
+    kept.push_back(TopLeft(picture));
+
+    EXPECT_TRUE(FailsOutOfMemory([&] { history.Newest(); }));
+    EXPECT_TRUE(FailsOutOfMemory([&] { history.TakeNewest(); }));
+    EXPECT_TRUE(FailsOutOfMemory([&] { history.DropNewest(); }));
+    while (!kept.empty()) {
+        ASSERT_EQ(history.Count(), kept.size());
+        ExpectNewest(history, kept.back());
+        history.DropNewest();
+        kept.pop_back();
+    }
+}
+
+TEST(UndoHistory, ClearGivesBackTheMemory) {
+    TBitmap picture = Diagram(12);
+    UndoHistory history;
+    std::mt19937 random(3);
+    for (int i = 0; i < 20; ++i) {
+        history.Push(picture);
+        RandomEdit(picture, random);
+    }
+    EXPECT_GT(history.SnapshotBytes(), 1'000'000u);
+    history.Clear();
+    EXPECT_TRUE(history.Empty());
+    EXPECT_EQ(history.SnapshotBytes(), 0u);
+    history.Push(picture);
+    ExpectNewest(history, TopLeft(picture));
+}
+
+} // namespace
+} // namespace kvarnet
