@@ -13,6 +13,7 @@
 #include <cstring>
 #include <memory>
 #include <random>
+#include <time.h>
 #include <vector>
 
 namespace kvarnet {
@@ -29,6 +30,14 @@ void CreateDiagram(TCanvas& canvas, int sectors) {
 
 double Microseconds(Clock::duration elapsed) {
     return std::chrono::duration<double, std::micro>(elapsed).count();
+}
+
+// The processor time this thread has had, in microseconds: on a machine shared with other
+// work it shows the cost of an operation without the time the thread waited its turn.
+double ThreadMicroseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
 }
 
 // The q-th quantile of the samples (0.5 the median).
@@ -91,6 +100,8 @@ void BM_Session1000Presses(benchmark::State& state) {
     constexpr double kRawBytes = 500.0 * 500.0 * 4.0;
     std::vector<double> pushes;
     std::vector<double> undos;
+    std::vector<double> pushesCpu;
+    std::vector<double> undosCpu;
     double perSnapshot = 0;
     double perOlderSnapshot = 0;
     double codec = 0;
@@ -102,7 +113,9 @@ void BM_Session1000Presses(benchmark::State& state) {
         std::mt19937 random(1217);
         for (int press = 0; press < kPresses; ++press) {
             const auto start = Clock::now();
+            const double startCpu = ThreadMicroseconds();
             history.Push(bitmap);
+            pushesCpu.push_back(ThreadMicroseconds() - startCpu);
             pushes.push_back(Microseconds(Clock::now() - start));
             const int x = static_cast<int>(random() % 500);
             const int y = static_cast<int>(random() % 500);
@@ -123,8 +136,10 @@ void BM_Session1000Presses(benchmark::State& state) {
         codec = static_cast<double>(history.CodecBytes());
         while (!history.Empty()) {
             const auto start = Clock::now();
+            const double startCpu = ThreadMicroseconds();
             const std::unique_ptr<TBitmap> newest = history.TakeNewest();
             benchmark::DoNotOptimize(newest->ScanLine(0));
+            undosCpu.push_back(ThreadMicroseconds() - startCpu);
             undos.push_back(Microseconds(Clock::now() - start));
         }
     }
@@ -139,6 +154,10 @@ void BM_Session1000Presses(benchmark::State& state) {
     state.counters["undo_median_us"] = Quantile(undos, 0.5);
     state.counters["undo_p90_us"] = Quantile(undos, 0.9);
     state.counters["undo_max_us"] = Quantile(undos, 1.0);
+    state.counters["push_cpu_median_us"] = Quantile(pushesCpu, 0.5);
+    state.counters["push_cpu_p90_us"] = Quantile(pushesCpu, 0.9);
+    state.counters["undo_cpu_median_us"] = Quantile(undosCpu, 0.5);
+    state.counters["undo_cpu_p90_us"] = Quantile(undosCpu, 0.9);
     state.counters["copy_floor_us"] = CopyFloorMicroseconds();
 }
 BENCHMARK(BM_Session1000Presses)->Unit(benchmark::kMillisecond)->Iterations(3);

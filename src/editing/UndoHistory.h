@@ -13,11 +13,17 @@ namespace kvarnet {
 // nothing of the window; the window shows its count and enables its controls from it.
 //
 // Each press adds a snapshot, so the history must not grow by a whole raster per press. The
-// newest snapshot is kept whole; every older one is kept as the difference to the next newer
-// one: the rows where the two differ, XORed pixel by pixel and compressed with zstd. A fill
-// changes one segment, so its difference is mostly zeros and a few hundred bytes long. Taking
-// the newest out unpacks the difference of the one below it into the whole copy and XORs the
-// taken pixels back in, so no buffer beyond the bitmap handed out is needed.
+// newest snapshot is kept whole but compact: a diagram holds a few dozen colours, so while the
+// picture holds at most 256 it is kept as one byte a pixel, an index into a table of its
+// colours, and otherwise as whole pixels. Every older snapshot is kept as the difference to
+// the next newer one: the rows where the two differ, XORed and compressed with zstd. A fill
+// changes one segment, so its difference is mostly zeros and a few hundred bytes long.
+//
+// The table only grows while the newest snapshot stays in indexes, so two neighbouring
+// snapshots in indexes share it and their difference is one of indexes. Where they do not
+// (a colour the full table has no room for, or a picture in whole pixels on either side),
+// the difference is one of whole pixels and keeps the older one's table, so that an undo
+// can turn it back into the indexes it had.
 //
 // Every operation either completes or, when memory runs out, throws Error and leaves the
 // history exactly as it was.
@@ -49,35 +55,63 @@ public:
     std::size_t Count() const { return count_; }
     bool Empty() const { return count_ == 0; }
 
-    // Memory held by the snapshots: the whole newest copy, the compressed differences and
-    // the list that holds them.
+    // Memory held by the snapshots: the newest one with its table, the compressed differences
+    // with the tables they keep, and the list that holds them.
     std::size_t SnapshotBytes() const;
     // Memory of the compressor and decompressor, kept for the history's lifetime once used.
     std::size_t CodecBytes() const;
 
 private:
     using Pixel = TBitmap::Pixel32;
+    using ColorIndex = std::uint8_t;
+
+    // The most colours a table holds: as many as one byte indexes.
+    static constexpr std::size_t kMaxColors = 256;
 
     // The difference between two neighbouring snapshots in rows first .. first + rows - 1;
     // no rows when they are equal.
     struct Delta {
         int first = 0;
         int rows = 0;
+        // Whether the rows are XORed colour indexes into the table both snapshots share;
+        // otherwise they are XORed whole pixels.
+        bool indexes = false;
+        // For whole pixels: the table of the older snapshot, olderColors entries long, or
+        // none when the older snapshot is in whole pixels too.
+        std::uint16_t olderColors = 0;
+        std::unique_ptr<Pixel[]> olderTable;
         std::unique_ptr<std::uint8_t[]> data;
         std::size_t size = 0;
     };
 
     struct Codec;
 
-    Pixel* NewestRow(int y) { return newest_.data() + static_cast<std::size_t>(y) * kSize; }
-    // Packs the difference between the newest copy and the picture in the given rows into
-    // `delta`. Those rows of the newest copy hold the difference afterwards, ready to be
-    // overwritten; when it throws, they are as before.
-    void CompressDelta(const TBitmap& picture, int first, int rows, Delta& delta);
+    bool Indexed() const { return !table_.empty(); }
+    ColorIndex* IndexRow(int y) { return indexes_.data() + static_cast<std::size_t>(y) * kSize; }
+    Pixel* PixelRow(int y) { return pixels_.data() + static_cast<std::size_t>(y) * kSize; }
+    // Writes the pixels of the newest snapshot into a 500 × 500 bitmap.
+    void WriteNewest(TBitmap& bitmap) const;
+    // Pushes the picture as a difference of indexes in the newest snapshot's table; false,
+    // with nothing changed, when the table has no room for the picture's colours.
+    bool PushIndexes(const TBitmap& picture);
+    // Pushes the picture as a difference of whole pixels, which any two snapshots have, and
+    // keeps it in the form that suits it.
+    void PushPixels(const TBitmap& picture);
+    // Undoes a difference of indexes.
+    void UndoIndexes(const Delta& delta);
+    // Undoes a difference of whole pixels; `newest` holds the pixels of the newest snapshot.
+    void UndoPixels(const Delta& delta, const TBitmap& newest);
+    // Compresses `bytes` bytes into the delta's data.
+    void Pack(const void* source, std::size_t bytes, Delta& delta);
+    // The delta's data unpacked: `bytes` bytes long.
+    std::unique_ptr<std::uint8_t[]> Unpack(const Delta& delta, std::size_t bytes) const;
 
     std::size_t count_ = 0;
-    // The newest snapshot, whole; empty while the history is.
-    std::vector<Pixel> newest_;
+    // The newest snapshot: with a table, indexes_ holds an index into it for every pixel;
+    // without one, pixels_ holds the pixels. Both are empty while the history is.
+    std::vector<ColorIndex> indexes_;
+    std::vector<Pixel> table_;
+    std::vector<Pixel> pixels_;
     // The differences of the older snapshots, oldest first: deltas_[i] turns snapshot i + 1
     // into snapshot i.
     std::vector<Delta> deltas_;

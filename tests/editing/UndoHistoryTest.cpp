@@ -284,7 +284,7 @@ TEST(UndoHistory, ClearGivesBackTheMemory) {
         history.Push(picture);
         RandomEdit(picture, random);
     }
-    EXPECT_GT(history.SnapshotBytes(), 1'000'000u);
+    EXPECT_GT(history.SnapshotBytes(), 500u * 500u);
     history.Clear();
     EXPECT_TRUE(history.Empty());
     EXPECT_EQ(history.SnapshotBytes(), 0u);
