@@ -1,5 +1,6 @@
 #include "editing/UndoHistory.h"
 
+#include "AllocationFailures.h"
 #include "drawing/Diagram.h"
 #include "drawing/Error.h"
 #include "drawing/TCanvas.h"
@@ -14,50 +15,8 @@
 #include <random>
 #include <vector>
 
-// Allocation failures on demand: while armed, the allocation after `allowed` more ones
-// throws std::bad_alloc, and only that one. The replacements allocate with malloc and free with
-// free, which the compiler cannot see when it inlines them into a new-expression.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace {
-bool gArmed = false;
-int gAllowed = 0;
-} // namespace
-
-void* operator new(std::size_t size) {
-    if (gArmed && gAllowed-- == 0)
-        throw std::bad_alloc();
-    if (void* block = std::malloc(size == 0 ? 1 : size))
-        return block;
-    throw std::bad_alloc();
-}
-void operator delete(void* block) noexcept {
-    std::free(block);
-}
-void operator delete(void* block, std::size_t) noexcept {
-    std::free(block);
-}
-void* operator new[](std::size_t size) {
-    return operator new(size);
-}
-void operator delete[](void* block) noexcept {
-    std::free(block);
-}
-void operator delete[](void* block, std::size_t) noexcept {
-    std::free(block);
-}
-
 namespace kvarnet {
 namespace {
-
-class AllocationsFailAfter {
-public:
-    explicit AllocationsFailAfter(int allowed) {
-        gAllowed = allowed;
-        gArmed = true;
-    }
-    ~AllocationsFailAfter() { gArmed = false; }
-};
 
 // Whether an operation fails with "Out of memory" when its first allocation fails.
 template <typename Operation>

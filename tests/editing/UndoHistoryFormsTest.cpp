@@ -1,0 +1,233 @@
+// The forms a snapshot takes in the undo history: colour indexes into a table while the
+// picture holds at most 256 colours, whole pixels otherwise, and the differences between
+// snapshots of different forms or tables.
+#include "AllocationFailures.h"
+#include "drawing/Diagram.h"
+#include "drawing/Error.h"
+#include "drawing/TCanvas.h"
+#include "editing/SegmentFill.h"
+#include "editing/SegmentSplit.h"
+#include "editing/UndoHistory.h"
+
+#include <cstdint>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kvarnet {
+namespace {
+
+using Pixel = TBitmap::Pixel32;
+using Pixels = std::vector<Pixel>;
+
+Pixels TopLeft(const TBitmap& bitmap) {
+    Pixels pixels;
+    for (int y = 0; y < 500; ++y)
+        pixels.insert(pixels.end(), bitmap.ScanLine(y), bitmap.ScanLine(y) + 500);
+    return pixels;
+}
+
+// A fingerprint of the top-left 500 × 500 pixels, for sessions too long to keep every copy.
+std::size_t Fingerprint(const TBitmap& bitmap) {
+    const Pixels pixels = TopLeft(bitmap);
+    return std::hash<std::string_view>{}(std::string_view(
+        reinterpret_cast<const char*>(pixels.data()), pixels.size() * sizeof(Pixel)));
+}
+
+TBitmap Diagram(int sectors) {
+    TBitmap bitmap(500, 500);
+    TCanvas& canvas = bitmap.Canvas();
+    diagram::Clear(canvas);
+    canvas.Brush.Color = clWhite;
+    diagram::DrawCircles(canvas, 5);
+    diagram::RestoreRays(canvas, sectors, 2, diagram::Orientation::Horizontal);
+    return bitmap;
+}
+
+// A picture whose top-left 500 × 500 pixels hold exactly `colors` raw 32-bit values (at
+// most 1,747), in diagonal stripes; the values depend on `seed`.
+TBitmap Stripes(int colors, Pixel seed) {
+    TBitmap bitmap(520, 510);
+    for (int y = 0; y < bitmap.Height(); ++y)
+        for (int x = 0; x < bitmap.Width(); ++x)
+            bitmap.ScanLine(y)[x] =
+                static_cast<Pixel>((x / 2 + y * 3) % colors) * 0x9E3779B1u + seed;
+    return bitmap;
+}
+
+// A photo: nearly every pixel its own 32-bit value, the top byte included.
+TBitmap Photo(Pixel seed) {
+    TBitmap bitmap(640, 480 + 40);
+    for (int y = 0; y < bitmap.Height(); ++y)
+        for (int x = 0; x < bitmap.Width(); ++x)
+            bitmap.ScanLine(y)[x] =
+                (static_cast<Pixel>(x) * 2654435761u) ^ (static_cast<Pixel>(y) * 40503u) ^ seed;
+    return bitmap;
+}
+
+// The picture with a block of its rows changed, as an edit of an opened photo does.
+TBitmap WithBlock(TBitmap bitmap) {
+    for (int y = 100; y < 180; ++y)
+        for (int x = 50; x < 450; ++x)
+            bitmap.ScanLine(y)[x] = 0x12345678;
+    return bitmap;
+}
+
+TBitmap Filled(TBitmap bitmap, TColor color) {
+    bitmap.Canvas().Brush.Color = color;
+    FillSegment(bitmap.Canvas(), 250, 25, TBrushStyle::bsSolid);
+    return bitmap;
+}
+
+void ExpectNewest(const UndoHistory& history, const TBitmap& expected) {
+    EXPECT_TRUE(TopLeft(history.Newest()) == TopLeft(expected));
+}
+
+class ColorCount : public ::testing::TestWithParam<int> {};
+
+TEST_P(ColorCount, PictureRoundTripsAndIsKeptInIndexesUpTo256Colors) {
+    const int colors = GetParam();
+    const TBitmap picture = Stripes(colors, 0xFF000000u);
+    UndoHistory history;
+    history.Push(picture);
+    // Whole pixels take four bytes each, indexes one.
+    if (colors <= 256)
+        EXPECT_LT(history.SnapshotBytes(), 2u * 500 * 500);
+    else
+        EXPECT_GE(history.SnapshotBytes(), 4u * 500 * 500);
+    ExpectNewest(history, picture);
+    // As an older snapshot below a diagram, and once more as the newest.
+    history.Push(Diagram(12));
+    history.DropNewest();
+    ExpectNewest(history, picture);
+}
+
+INSTANTIATE_TEST_SUITE_P(Colors, ColorCount, ::testing::Values(1, 2, 255, 256, 257, 1747),
+                         [](const auto& info) { return std::to_string(info.param); });
+
+// Two neighbouring snapshots, each kept in indexes or whole pixels, sharing a table or not.
+struct Neighbours {
+    const char* name;
+    std::function<TBitmap()> older;
+    std::function<TBitmap()> newer;
+};
+
+class FormChange : public ::testing::TestWithParam<Neighbours> {};
+
+// Runs the operation with each of its allocations failing in turn, checking every failure
+// leaves the history as it was, until it gets through.
+template <typename Operation>
+void FailEachAllocation(UndoHistory& history, Operation operation) {
+    for (int allowed = 0;; ++allowed) {
+        const std::size_t count = history.Count();
+        const std::size_t bytes = history.SnapshotBytes();
+        const Pixels newest = TopLeft(history.Newest());
+        try {
+            AllocationsFailAfter fail(allowed);
+            operation();
+            return;
+        } catch (const Error& error) {
+            EXPECT_STREQ(error.what(), "Out of memory");
+        }
+        ASSERT_EQ(history.Count(), count);
+        EXPECT_EQ(history.SnapshotBytes(), bytes);
+        ASSERT_TRUE(TopLeft(history.Newest()) == newest) << "failing allocation " << allowed;
+    }
+}
+
+TEST_P(FormChange, PushAndUndoAreExactAndOutOfMemoryChangesNothing) {
+    const TBitmap below = Filled(Diagram(8), clRed);
+    const TBitmap older = GetParam().older();
+    const TBitmap newer = GetParam().newer();
+    UndoHistory history;
+    history.Push(below);
+    history.Push(older);
+    FailEachAllocation(history, [&] { history.Push(newer); });
+    ASSERT_EQ(history.Count(), 3u);
+    ExpectNewest(history, newer);
+
+    std::unique_ptr<TBitmap> taken;
+    FailEachAllocation(history, [&] { taken = history.TakeNewest(); });
+    ASSERT_EQ(history.Count(), 2u);
+    EXPECT_TRUE(TopLeft(*taken) == TopLeft(newer));
+    ExpectNewest(history, older);
+    // The older snapshot's own table is back: the one below still unpacks through it.
+    history.DropNewest();
+    ExpectNewest(history, below);
+    // And a push after the undo starts from it.
+    history.Push(newer);
+    history.DropNewest();
+    ExpectNewest(history, below);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, FormChange,
+    ::testing::Values(
+        Neighbours{"DiagramToPhoto", [] { return Diagram(12); }, [] { return Photo(1); }},
+        Neighbours{"PhotoToDiagram", [] { return Photo(1); }, [] { return Diagram(12); }},
+        Neighbours{"PhotoToEditedPhoto", [] { return Photo(1); },
+                   [] { return WithBlock(Photo(1)); }},
+        Neighbours{"PhotoToSamePhoto", [] { return Photo(1); }, [] { return Photo(1); }},
+        Neighbours{"TableFillsUp", [] { return Stripes(200, 0xFF000000u); },
+                   [] { return Stripes(200, 0xFF000001u); }},
+        Neighbours{"TableHasRoom", [] { return Stripes(100, 0xFF000000u); },
+                   [] { return Stripes(150, 0xFF000000u); }},
+        Neighbours{"SameTable", [] { return Diagram(12); },
+                   [] { return Filled(Diagram(12), clBlue); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// One random edit of a long session: fills in colours never seen before (so the table fills
+// up again and again), palette fills and hatches, splits, and now and then an opened photo or
+// a picture of 256 colours.
+void RandomEdit(TBitmap& bitmap, std::mt19937& random) {
+    TCanvas& canvas = bitmap.Canvas();
+    const int x = static_cast<int>(random() % 500);
+    const int y = static_cast<int>(random() % 500);
+    const unsigned kind = random() % 100;
+    if (kind < 55) {
+        canvas.Brush.Color = RgbColor(random() & 0xFF, random() & 0xFF, random() & 0xFF);
+        FillSegment(canvas, x, y, TBrushStyle::bsSolid);
+    } else if (kind < 80) {
+        canvas.Brush.Color = kPaletteColors[1 + random() % 15];
+        FillSegment(canvas, x, y, static_cast<TBrushStyle>(random() % 3));
+    } else if (kind < 94) {
+        SplitSegment(canvas, 250, 1 + static_cast<int>(random() % 5), x, y);
+    } else if (kind < 96) {
+        bitmap.Assign(Photo(static_cast<Pixel>(random())));
+    } else if (kind < 98) {
+        bitmap.Assign(Stripes(256, static_cast<Pixel>(random())));
+    } else {
+        bitmap.Assign(Diagram(2 + static_cast<int>(random() % 30)));
+    }
+}
+
+TEST(UndoHistoryForms, LongSessionThroughEveryFormRestoresEverySnapshotExactly) {
+    // Presses and undos in random order, each undo checked against the fingerprint taken at
+    // its press.
+    std::mt19937 random(1712);
+    TBitmap picture = Diagram(12);
+    UndoHistory history;
+    std::vector<std::size_t> expected;
+    for (int step = 0; step < 1500 || !expected.empty(); ++step) {
+        const bool undo = !expected.empty() && (step >= 1500 || random() % 100 < 30);
+        if (undo) {
+            const std::unique_ptr<TBitmap> taken = history.TakeNewest();
+            ASSERT_EQ(Fingerprint(*taken), expected.back()) << "step " << step;
+            picture.Assign(*taken);
+            expected.pop_back();
+        } else {
+            history.Push(picture);
+            expected.push_back(Fingerprint(picture));
+            RandomEdit(picture, random);
+        }
+        ASSERT_EQ(history.Count(), expected.size()) << "step " << step;
+    }
+    EXPECT_EQ(history.SnapshotBytes(), 0u);
+}
+
+} // namespace
+} // namespace kvarnet
