@@ -13,6 +13,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <ostream>
 #include <random>
 #include <string>
 #include <string_view>
@@ -116,6 +117,10 @@ struct Neighbours {
     std::function<TBitmap()> newer;
 };
 
+void PrintTo(const Neighbours& neighbours, std::ostream* out) {
+    *out << neighbours.name;
+}
+
 class FormChange : public ::testing::TestWithParam<Neighbours> {};
 
 // Runs the operation with each of its allocations failing in turn, checking every failure
@@ -179,6 +184,43 @@ INSTANTIATE_TEST_SUITE_P(
         Neighbours{"SameTable", [] { return Diagram(12); },
                    [] { return Filled(Diagram(12), clBlue); }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A change of one pixel at an edge of the raster, in either form.
+struct OnePixel {
+    const char* name;
+    int x;
+    int y;
+    bool photo;
+};
+
+void PrintTo(const OnePixel& change, std::ostream* out) {
+    *out << change.name;
+}
+
+class OnePixelChange : public ::testing::TestWithParam<OnePixel> {};
+
+TEST_P(OnePixelChange, IsKeptAndUndone) {
+    const auto [name, x, y, photo] = GetParam();
+    const TBitmap older = photo ? Photo(5) : Diagram(12);
+    TBitmap newer = older;
+    newer.ScanLine(y)[x] ^= 0x00010000u;
+    UndoHistory history;
+    history.Push(older);
+    history.Push(newer);
+    ExpectNewest(history, newer);
+    history.DropNewest();
+    ExpectNewest(history, older);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pixels, OnePixelChange,
+                         ::testing::Values(OnePixel{"TopLeft", 0, 0, false},
+                                           OnePixel{"TopRight", 499, 0, false},
+                                           OnePixel{"BottomLeft", 0, 499, false},
+                                           OnePixel{"BottomRight", 499, 499, false},
+                                           OnePixel{"Centre", 250, 250, false},
+                                           OnePixel{"PhotoTopRight", 499, 0, true},
+                                           OnePixel{"PhotoBottomRight", 499, 499, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // One random edit of a long session: fills in colours never seen before (so the table fills
 // up again and again), palette fills and hatches, splits, and now and then an opened photo or
