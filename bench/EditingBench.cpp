@@ -93,8 +93,9 @@ BENCHMARK(BM_PressFillLargestSegment)->Unit(benchmark::kMicrosecond);
 
 // A realistic session of 1000 presses on a 12-sector diagram of 5 circles: fills at random
 // places in the palette colours, most solid, some hatched, and one press in seven a split.
-// Reports the memory the history holds per snapshot against the raw raster, and the time
-// of every push, then of every undo back to the start.
+// Reports the memory the history holds per snapshot against the raw raster (and apart, what
+// the newest snapshot alone holds and what each older one adds), and the time of every push,
+// then of every undo back to the start, as elapsed and as processor time.
 void BM_Session1000Presses(benchmark::State& state) {
     constexpr int kPresses = 1000;
     constexpr double kRawBytes = 500.0 * 500.0 * 4.0;
@@ -104,6 +105,7 @@ void BM_Session1000Presses(benchmark::State& state) {
     std::vector<double> undosCpu;
     double perSnapshot = 0;
     double perOlderSnapshot = 0;
+    double newest = 0;
     double codec = 0;
     for (auto _ : state) {
         TBitmap bitmap(500, 500);
@@ -131,8 +133,11 @@ void BM_Session1000Presses(benchmark::State& state) {
                                     : TBrushStyle::bsBDiagonal);
         }
         const double held = static_cast<double>(history.SnapshotBytes());
+        UndoHistory newestAlone;
+        newestAlone.Push(history.Newest());
+        newest = static_cast<double>(newestAlone.SnapshotBytes());
         perSnapshot = held / kPresses;
-        perOlderSnapshot = (held - kRawBytes) / (kPresses - 1);
+        perOlderSnapshot = (held - newest) / (kPresses - 1);
         codec = static_cast<double>(history.CodecBytes());
         while (!history.Empty()) {
             const auto start = Clock::now();
@@ -145,6 +150,7 @@ void BM_Session1000Presses(benchmark::State& state) {
     }
     state.counters["bytes_per_snapshot"] = perSnapshot;
     state.counters["older_bytes_per_snapshot"] = perOlderSnapshot;
+    state.counters["newest_bytes"] = newest;
     state.counters["raw_bytes"] = kRawBytes;
     state.counters["raw_per_held"] = kRawBytes / perSnapshot;
     state.counters["codec_bytes"] = codec;

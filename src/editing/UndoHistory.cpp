@@ -45,22 +45,9 @@ void XorInto(void* target, const void* source, std::size_t bytes) {
         to[i] ^= from[i];
 }
 
-// Writes the pixels a row of indexes shows. Most runs of eight indexes are one colour, which
-// takes one look into the table.
+// Writes the pixels a row of indexes shows.
 void ExpandRow(const ColorIndex* indexes, const std::vector<Pixel>& table, Pixel* row) {
-    constexpr std::uint64_t kEveryByte = 0x0101010101010101u;
-    std::size_t x = 0;
-    for (; x + 8 <= kRowPixels; x += 8) {
-        std::uint64_t eight;
-        std::memcpy(&eight, indexes + x, sizeof eight);
-        if (eight == indexes[x] * kEveryByte) {
-            std::fill_n(row + x, 8, table[indexes[x]]);
-        } else {
-            for (std::size_t i = x; i < x + 8; ++i)
-                row[i] = table[indexes[i]];
-        }
-    }
-    for (; x < kRowPixels; ++x)
+    for (std::size_t x = 0; x < kRowPixels; ++x)
         row[x] = table[indexes[x]];
 }
 
@@ -82,10 +69,16 @@ public:
     // False when a colour finds no room in the full table; the indexes written are then
     // incomplete and the table may have grown.
     bool IndexRow(const Pixel* row, ColorIndex* indexes) {
+        // A run of one colour is looked up once.
+        Pixel previous = ~row[0];
+        int index = 0;
         for (std::size_t x = 0; x < kRowPixels; ++x) {
-            const int index = x > 0 && row[x] == row[x - 1] ? indexes[x - 1] : Find(row[x]);
-            if (index < 0)
-                return false;
+            if (row[x] != previous) {
+                previous = row[x];
+                index = Find(previous);
+                if (index < 0)
+                    return false;
+            }
             indexes[x] = static_cast<ColorIndex>(index);
         }
         return true;
