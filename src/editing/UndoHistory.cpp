@@ -26,6 +26,7 @@ using ColorIndex = std::uint8_t;
 constexpr std::size_t kRowPixels = UndoHistory::kSize;
 constexpr std::size_t kRowBytes = kRowPixels * sizeof(Pixel);
 constexpr std::size_t kPixels = kRowPixels * UndoHistory::kSize;
+// The most colours a table holds: as many as one byte indexes.
 constexpr std::size_t kMaxColors = 256;
 
 // target ^= source over `bytes` bytes, a machine word at a time.
@@ -282,13 +283,11 @@ void UndoHistory::Pack(const void* source, std::size_t bytes, Delta& delta) {
     delta.size = size;
 }
 
-std::unique_ptr<std::uint8_t[]> UndoHistory::Unpack(const Delta& delta, std::size_t bytes) const {
-    auto unpacked = std::make_unique_for_overwrite<std::uint8_t[]>(bytes);
-    const std::size_t size = ZSTD_decompressDCtx(codec_->decompressor, unpacked.get(), bytes,
-                                                 delta.data.get(), delta.size);
+void UndoHistory::Unpack(const Delta& delta, void* target, std::size_t bytes) const {
+    const std::size_t size =
+        ZSTD_decompressDCtx(codec_->decompressor, target, bytes, delta.data.get(), delta.size);
     if (ZSTD_isError(size) || size != bytes)
         throw std::logic_error("undo history: a stored difference does not unpack");
-    return unpacked;
 }
 
 void UndoHistory::WriteNewest(TBitmap& bitmap) const {
@@ -337,7 +336,8 @@ void UndoHistory::UndoIndexes(const Delta& delta) {
     if (delta.rows == 0)
         return;
     const std::size_t bytes = static_cast<std::size_t>(delta.rows) * kRowPixels;
-    const auto difference = Unpack(delta, bytes);
+    const auto difference = std::make_unique_for_overwrite<ColorIndex[]>(bytes);
+    Unpack(delta, difference.get(), bytes);
     XorInto(IndexRow(delta.first), difference.get(), bytes);
 }
 
@@ -346,8 +346,7 @@ void UndoHistory::UndoPixels(const Delta& delta, const TBitmap& newest) {
     std::unique_ptr<Pixel[]> difference;
     if (delta.rows > 0) {
         difference = std::make_unique_for_overwrite<Pixel[]>(bytes / sizeof(Pixel));
-        const auto unpacked = Unpack(delta, bytes);
-        std::memcpy(difference.get(), unpacked.get(), bytes);
+        Unpack(delta, difference.get(), bytes);
     }
     // The older snapshot's row y in whole pixels, into `row`.
     auto olderRow = [&](int y, Pixel* row) {

@@ -65,9 +65,6 @@ private:
     using Pixel = TBitmap::Pixel32;
     using ColorIndex = std::uint8_t;
 
-    // The most colours a table holds: as many as one byte indexes.
-    static constexpr std::size_t kMaxColors = 256;
-
     // The difference between two neighbouring snapshots in rows first .. first + rows - 1;
     // no rows when they are equal.
     struct Delta {
@@ -94,8 +91,8 @@ private:
     // Pushes the picture as a difference of indexes in the newest snapshot's table; false,
     // with nothing changed, when the table has no room for the picture's colours.
     bool PushIndexes(const TBitmap& picture);
-    // Pushes the picture as a difference of whole pixels, which any two snapshots have, and
-    // keeps it in the form that suits it.
+    // Pushes the picture as a difference of whole pixels, which any two snapshots have (or,
+    // into an empty history, alone), and keeps it in the form that suits it.
     void PushPixels(const TBitmap& picture);
     // Undoes a difference of indexes.
     void UndoIndexes(const Delta& delta);
@@ -103,8 +100,8 @@ private:
     void UndoPixels(const Delta& delta, const TBitmap& newest);
     // Compresses `bytes` bytes into the delta's data.
     void Pack(const void* source, std::size_t bytes, Delta& delta);
-    // The delta's data unpacked: `bytes` bytes long.
-    std::unique_ptr<std::uint8_t[]> Unpack(const Delta& delta, std::size_t bytes) const;
+    // Unpacks the delta's data, `bytes` bytes long, into `target`.
+    void Unpack(const Delta& delta, void* target, std::size_t bytes) const;
 
     std::size_t count_ = 0;
     // The newest snapshot: with a table, indexes_ holds an index into it for every pixel;
