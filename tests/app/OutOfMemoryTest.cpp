@@ -22,8 +22,9 @@
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
 namespace {
-// While set, every allocation of at least this many bytes fails. A snapshot needs blocks of
-// hundreds of kilobytes; the widgets, events and the error box need far smaller ones.
+// While set, every allocation of at least this many bytes fails. A snapshot of these presses
+// needs blocks of over a hundred kilobytes; the widgets, events and the error box need far
+// smaller ones.
 std::size_t gFailFrom = 0;
 } // namespace
 
@@ -104,7 +105,7 @@ void OutOfMemoryTest::pressFailsBeforeDrawingAndLosesNothing() {
             QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
             return true;
         });
-        gFailFrom = 256 * 1024;
+        gFailFrom = 100 * 1024;
         QTest::mouseClick(form->imgDiagramm, Qt::LeftButton, {}, QPoint(250, 270));
         gFailFrom = 0;
         QVERIFY(answerer.Answered());
