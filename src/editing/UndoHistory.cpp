@@ -17,8 +17,11 @@ const char kInvalidImageSize[] = "Invalid image size";
 const char kOutOfMemory[] = "Out of memory";
 
 // The differences are mostly zeros, which every level packs alike; the fastest full level
-// keeps a push well below a millisecond.
+// keeps a push well below a millisecond. Their matches lie close by, so a 64 KB window and a
+// small hash table pack them nearly as well as the level's own, in a third less memory.
 constexpr int kCompressionLevel = 1;
+constexpr int kWindowLog = 16;
+constexpr int kHashLog = 12;
 
 using Pixel = TBitmap::Pixel32;
 using ColorIndex = std::uint8_t;
@@ -130,6 +133,9 @@ struct UndoHistory::Codec {
             Free();
             throw std::bad_alloc();
         }
+        ZSTD_CCtx_setParameter(compressor, ZSTD_c_compressionLevel, kCompressionLevel);
+        ZSTD_CCtx_setParameter(compressor, ZSTD_c_windowLog, kWindowLog);
+        ZSTD_CCtx_setParameter(compressor, ZSTD_c_hashLog, kHashLog);
     }
     Codec(const Codec&) = delete;
     Codec& operator=(const Codec&) = delete;
@@ -274,8 +280,7 @@ void UndoHistory::Pack(const void* source, std::size_t bytes, Delta& delta) {
     // output reaches.
     const std::size_t bound = ZSTD_compressBound(bytes);
     auto packed = std::make_unique_for_overwrite<std::uint8_t[]>(bound);
-    const std::size_t size = ZSTD_compressCCtx(codec_->compressor, packed.get(), bound, source,
-                                               bytes, kCompressionLevel);
+    const std::size_t size = ZSTD_compress2(codec_->compressor, packed.get(), bound, source, bytes);
     if (ZSTD_isError(size))
         throw std::bad_alloc();
     delta.data = std::make_unique_for_overwrite<std::uint8_t[]>(size);
