@@ -47,7 +47,10 @@ public:
           plain32_(h.bitCount == 32 && h.redMask == 0xFF0000 && h.greenMask == 0xFF00 &&
                    h.blueMask == 0xFF) {}
 
-    void Convert(const std::uint8_t* in, Pixel32* out, std::size_t width) const {
+    // The largest colour index converted so far.
+    unsigned MaxIndex() const { return maxIndex_; }
+
+    void Convert(const std::uint8_t* in, Pixel32* out, std::size_t width) {
         switch (bits_) {
         case 1:
             Indexed<1>(in, out, width);
@@ -55,10 +58,15 @@ public:
         case 4:
             Indexed<4>(in, out, width);
             break;
-        case 8:
-            for (std::size_t x = 0; x < width; ++x)
+        case 8: {
+            unsigned top = maxIndex_;
+            for (std::size_t x = 0; x < width; ++x) {
+                top = std::max<unsigned>(top, in[x]);
                 out[x] = palette_[in[x]];
+            }
+            maxIndex_ = top;
             break;
+        }
         case 24:
             Rgb24(in, out, width);
             break;
@@ -86,13 +94,17 @@ public:
 
 private:
     template <int Bits>
-    void Indexed(const std::uint8_t* in, Pixel32* out, std::size_t width) const {
+    void Indexed(const std::uint8_t* in, Pixel32* out, std::size_t width) {
         constexpr int perByte = 8 / Bits;
         constexpr unsigned mask = (1u << Bits) - 1;
+        unsigned top = maxIndex_;
         for (std::size_t x = 0; x < width; ++x) {
             const int shift = 8 - Bits * (static_cast<int>(x % perByte) + 1);
-            out[x] = palette_[(in[x / perByte] >> shift) & mask];
+            const unsigned index = (in[x / perByte] >> shift) & mask;
+            top = std::max(top, index);
+            out[x] = palette_[index];
         }
+        maxIndex_ = top;
     }
 
     // Blue, green, red in three bytes; read four at a time where the fourth is still in the
@@ -116,14 +128,16 @@ private:
     }
 
     unsigned bits_;
+    unsigned maxIndex_ = 0;
     const Palette& palette_;
     MaskChannel red_, green_, blue_;
     bool plain32_;
 };
 
-void DecodeUncompressed(std::span<const std::uint8_t> file, const BmpHeader& h,
-                        const Palette& palette, TBitmap& picture) {
-    const RowConverter converter(h, palette);
+// Returns the largest colour index met.
+unsigned DecodeUncompressed(std::span<const std::uint8_t> file, const BmpHeader& h,
+                            const Palette& palette, TBitmap& picture) {
+    RowConverter converter(h, palette);
     const std::size_t width = static_cast<std::size_t>(h.width);
     const std::size_t height = static_cast<std::size_t>(h.height);
     const std::uint8_t* data = file.data() + h.pixelOffset;
@@ -145,15 +159,17 @@ void DecodeUncompressed(std::span<const std::uint8_t> file, const BmpHeader& h,
             std::memcpy(partial.data(), data + row * h.rowBytes, h.pixelBytes % h.rowBytes);
         converter.Convert(partial.data(), out, width);
     }
+    return converter.MaxIndex();
 }
 
 // Run-length encoded pixels, 8 or 4 bits each. Codes come in byte pairs: a count n > 0 and a
 // value give n pixels of that value (for 4 bits, its two halves in turn); 0 and 0 ends the
 // row, 0 and 1 the picture, 0 and 2 then dx and dy move right and up, 0 and n >= 3 are
-// followed by n values as they stand, padded to an even number of bytes.
+// followed by n values as they stand, padded to an even number of bytes. Returns the largest
+// colour index met.
 template <int Bits>
-void DecodeRle(std::span<const std::uint8_t> file, const BmpHeader& h, const Palette& palette,
-               TBitmap& picture) {
+unsigned DecodeRle(std::span<const std::uint8_t> file, const BmpHeader& h, const Palette& palette,
+                   TBitmap& picture) {
     const std::uint8_t* data = file.data() + h.pixelOffset;
     const std::size_t size = h.pixelBytes;
     const std::int64_t width = h.width;
@@ -166,11 +182,13 @@ void DecodeRle(std::span<const std::uint8_t> file, const BmpHeader& h, const Pal
     std::int64_t y = 0;
     Pixel32* row = picture.ScanLine(static_cast<int>(height - 1));
     std::size_t i = 0;
+    unsigned top = 0;
     while (i + 2 <= size) {
         const unsigned count = data[i];
         const unsigned value = data[i + 1];
         i += 2;
         if (count > 0) {
+            top = std::max(top, Bits == 8 ? value : std::max(value >> 4, value & 15));
             const std::int64_t n =
                 std::min<std::int64_t>(count, std::max<std::int64_t>(width - x, 0));
             if constexpr (Bits == 8) {
@@ -206,10 +224,10 @@ void DecodeRle(std::span<const std::uint8_t> file, const BmpHeader& h, const Pal
             const std::int64_t n = std::min<std::int64_t>(static_cast<std::int64_t>(pixels),
                                                           std::max<std::int64_t>(width - x, 0));
             for (std::int64_t k = 0; k < n; ++k) {
-                if constexpr (Bits == 8)
-                    row[x + k] = palette[data[i + k]];
-                else
-                    row[x + k] = palette[(data[i + k / 2] >> (k & 1 ? 0 : 4)) & 15];
+                const unsigned index =
+                    Bits == 8 ? data[i + k] : (data[i + k / 2] >> (k & 1 ? 0 : 4)) & 15;
+                top = std::max(top, index);
+                row[x + k] = palette[index];
             }
             x += value;
             if (available < bytes)
@@ -217,6 +235,7 @@ void DecodeRle(std::span<const std::uint8_t> file, const BmpHeader& h, const Pal
             i += bytes + (bytes & 1);
         }
     }
+    return top;
 }
 
 } // namespace
@@ -250,12 +269,17 @@ TBitmap DecodeBmp(std::span<const std::uint8_t> file, std::size_t maxPictureByte
 
     const Palette palette = MakePalette(format.ColorTable);
     picture.Allocate(static_cast<int>(h.width), static_cast<int>(h.height));
+    unsigned maxIndex = 0;
     if (h.compression == biRle8)
-        DecodeRle<8>(file, h, palette, picture);
+        maxIndex = DecodeRle<8>(file, h, palette, picture);
     else if (h.compression == biRle4)
-        DecodeRle<4>(file, h, palette, picture);
+        maxIndex = DecodeRle<4>(file, h, palette, picture);
     else
-        DecodeUncompressed(file, h, palette, picture);
+        maxIndex = DecodeUncompressed(file, h, palette, picture);
+    // Indexes beyond the table show black; black entries added for them keep the picture
+    // saved as it shows.
+    if (h.bitCount <= 8 && maxIndex >= format.ColorTable.size())
+        format.ColorTable.resize(maxIndex + 1, clBlack);
     picture.SetFormat(std::move(format));
     return picture;
 }
