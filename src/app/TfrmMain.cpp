@@ -4,14 +4,17 @@
 #include "app/TColorGrid.h"
 #include "app/TGroupBox.h"
 #include "app/TImage.h"
+#include "app/TSavePictureDialog.h"
 #include "app/TShape.h"
 #include "app/TSpinEdit.h"
 #include "drawing/Diagram.h"
 #include "drawing/TCanvas.h"
+#include "files/BmpFile.h"
 #include "info/TfrmAbout.h"
 #include "info/TfrmHelp.h"
 
 #include <QAction>
+#include <QFile>
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -144,6 +147,7 @@ TfrmMain::TfrmMain() {
     CreateControls();
     CreateActions();
     CreateMenus();
+    CreateDialogs();
     WireEvents();
     SetUpKeyboard();
 }
@@ -291,6 +295,13 @@ void TfrmMain::CreateMenus() {
     N10->addAction(mniAbout);
 }
 
+void TfrmMain::CreateDialogs() {
+    dlgOpen = new TOpenPictureDialog(this);
+    dlgOpen->setObjectName(QStringLiteral("dlgOpen"));
+    dlgSave = new TSavePictureDialog(this);
+    dlgSave->setObjectName(QStringLiteral("dlgSave"));
+}
+
 void TfrmMain::WireEvents() {
     Wire(this, btnRun, &QPushButton::clicked, &TfrmMain::btnRunClick);
     Wire(this, N4, &QAction::triggered, &TfrmMain::btnRunClick);
@@ -299,6 +310,10 @@ void TfrmMain::WireEvents() {
     Wire(this, mniClear, &QAction::triggered, &TfrmMain::mniClearClick);
     Wire(this, mnuHelp, &QAction::triggered, &TfrmMain::mnuHelpClick);
     Wire(this, mniAbout, &QAction::triggered, &TfrmMain::mniAboutClick);
+    Wire(this, btnOpen, &QPushButton::clicked, &TfrmMain::btnOpenClick);
+    Wire(this, N2, &QAction::triggered, &TfrmMain::btnOpenClick);
+    Wire(this, btnSave, &QPushButton::clicked, &TfrmMain::btnSaveClick);
+    Wire(this, mniSave, &QAction::triggered, &TfrmMain::btnSaveClick);
 }
 
 void TfrmMain::SetUpKeyboard() {
@@ -482,6 +497,28 @@ void TfrmMain::ResetUndoHistory() {
     mniUndo->setText(kNoUndoCaption);
     mniUndo->setEnabled(false);
     btnUndo->setEnabled(false);
+}
+
+// The picture is read whole before the surface is touched, so a file that fails leaves the
+// surface as it was, an empty one included.
+void TfrmMain::btnOpenClick(QObject*) {
+    if (!dlgOpen->Execute())
+        return;
+    TBitmap picture = ReadBmpFile(QFile::encodeName(dlgOpen->FileName()).toStdString());
+    imgDiagramm->Picture().Bitmap().Assign(std::move(picture));
+    imgDiagramm->setEnabled(true);
+}
+
+// Before anything is drawn the surface holds no picture; the blank picture the first drawing
+// would start from is saved then, and the surface stays as it is.
+void TfrmMain::btnSaveClick(QObject*) {
+    if (!dlgSave->Execute())
+        return;
+    const std::string path = QFile::encodeName(dlgSave->FileName()).toStdString();
+    if (const TBitmap* picture = imgDiagramm->Picture().Current())
+        SaveBmpFile(*picture, path);
+    else
+        SaveBmpFile(TBitmap(imgDiagramm->width(), imgDiagramm->height(), clWhite), path);
 }
 
 void TfrmMain::mnuHelpClick(QObject*) {

@@ -18,6 +18,8 @@ class TColorGrid;
 class TfrmAbout;
 class TfrmHelp;
 class TImage;
+class TOpenPictureDialog;
+class TSavePictureDialog;
 class TShape;
 class TSpinEdit;
 
@@ -48,6 +50,8 @@ public:
     void mniClearClick(QObject* sender);
     void mnuHelpClick(QObject* sender);
     void mniAboutClick(QObject* sender);
+    void btnOpenClick(QObject* sender);
+    void btnSaveClick(QObject* sender);
     // Empties the undo history: counter, undo caption and undo controls back to their start.
     void ResetUndoHistory();
 
@@ -96,6 +100,9 @@ public:
     QAction* mnuHelp = nullptr;
     QAction* mniAbout = nullptr;
 
+    TOpenPictureDialog* dlgOpen = nullptr;
+    TSavePictureDialog* dlgSave = nullptr;
+
 protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -105,6 +112,7 @@ private:
     void CreateControls();
     void CreateActions();
     void CreateMenus();
+    void CreateDialogs();
     void WireEvents();
     void SetUpKeyboard();
     void FitFrame();

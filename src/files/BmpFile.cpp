@@ -111,7 +111,7 @@ mode_t NewFileMode() {
 
 } // namespace
 
-void LoadBmpFile(const std::string& path, TBitmap& picture) {
+TBitmap ReadBmpFile(const std::string& path) {
     FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (file.Get() < 0)
         throw CannotOpenFileError(path, errno);
@@ -122,7 +122,11 @@ void LoadBmpFile(const std::string& path, TBitmap& picture) {
         throw CannotOpenFileError(path, EISDIR);
     const ByteBuffer data = ReadAll(file.Get(), info);
     file.Close();
-    TBitmap decoded = DecodeBmp(data);
+    return DecodeBmp(data);
+}
+
+void LoadBmpFile(const std::string& path, TBitmap& picture) {
+    TBitmap decoded = ReadBmpFile(path);
     picture.Assign(std::move(decoded));
 }
 

@@ -11,6 +11,9 @@ namespace kvarnet {
 // kMaxPictureBytes needs a longer file.
 inline constexpr std::size_t kMaxBmpFileBytes = (std::size_t{1} << 28) + (std::size_t{16} << 20);
 
+// Reads the BMP file at `path` into a new picture. Throws the messages of FileErrors.h.
+TBitmap ReadBmpFile(const std::string& path);
+
 // Reads the BMP file at `path` into `picture`. The file is decoded into a new picture first
 // and only then put in place, so a failure leaves `picture` exactly as it was; on success the
 // bitmap object, and so its canvas, stays the same and takes the file's size, pixels and
