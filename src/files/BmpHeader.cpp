@@ -110,10 +110,15 @@ BmpHeader ParseBmpHeader(std::span<const std::uint8_t> file) {
         h.blueMask = U32(masks + 8);
         if (h.bitCount == 16 && ((h.redMask | h.greenMask | h.blueMask) >> 16) != 0)
             throw InvalidBitmapError();
+        // Each channel one run of bits of its own, so that every colour the masks can hold
+        // is written back as it reads.
         for (const std::uint32_t mask : {h.redMask, h.greenMask, h.blueMask}) {
             if (!MaskChannel::IsContiguous(mask))
                 throw InvalidBitmapError();
         }
+        if ((h.redMask & h.greenMask) != 0 || (h.redMask & h.blueMask) != 0 ||
+            (h.greenMask & h.blueMask) != 0)
+            throw InvalidBitmapError();
     } else if (h.bitCount == 16) {
         h.redMask = 0x7C00;
         h.greenMask = 0x03E0;

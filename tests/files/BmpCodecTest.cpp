@@ -142,6 +142,15 @@ const ErrorCase kErrorCases[] = {
          return b.Build();
      },
      kInvalid},
+    {"MasksOverlap",
+     [] {
+         BmpBuilder b;
+         b.bitCount = 16;
+         b.compression = 3;
+         b.masks = {0xFF, 0xFF, 0};
+         return b.Build();
+     },
+     kInvalid},
     {"MaskWiderThan16Bits",
      [] {
          BmpBuilder b;
