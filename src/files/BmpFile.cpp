@@ -111,7 +111,7 @@ mode_t NewFileMode() {
 
 } // namespace
 
-TBitmap ReadBmpFile(const std::string& path) {
+ByteBuffer ReadFileBytes(const std::string& path) {
     FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (file.Get() < 0)
         throw CannotOpenFileError(path, errno);
@@ -120,9 +120,13 @@ TBitmap ReadBmpFile(const std::string& path) {
         throw CannotOpenFileError(path, errno);
     if (S_ISDIR(info.st_mode))
         throw CannotOpenFileError(path, EISDIR);
-    const ByteBuffer data = ReadAll(file.Get(), info);
+    ByteBuffer data = ReadAll(file.Get(), info);
     file.Close();
-    return DecodeBmp(data);
+    return data;
+}
+
+TBitmap ReadBmpFile(const std::string& path) {
+    return DecodeBmp(ReadFileBytes(path));
 }
 
 void LoadBmpFile(const std::string& path, TBitmap& picture) {

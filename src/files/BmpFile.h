@@ -1,6 +1,7 @@
 #pragma once
 
 #include "drawing/TBitmap.h"
+#include "files/BmpEncoder.h"
 
 #include <cstddef>
 #include <string>
@@ -10,6 +11,10 @@ namespace kvarnet {
 // Files longer than this are refused as too large before they are read: no picture within
 // kMaxPictureBytes needs a longer file.
 inline constexpr std::size_t kMaxBmpFileBytes = (std::size_t{1} << 28) + (std::size_t{16} << 20);
+
+// The whole content of the file at `path`, read as the editor reads a picture file: refused
+// with "Cannot open file" when it cannot be opened and as too large beyond kMaxBmpFileBytes.
+ByteBuffer ReadFileBytes(const std::string& path);
 
 // Reads the BMP file at `path` into a new picture. Throws the messages of FileErrors.h.
 TBitmap ReadBmpFile(const std::string& path);
