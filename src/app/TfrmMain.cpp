@@ -147,7 +147,6 @@ TfrmMain::TfrmMain() {
     CreateControls();
     CreateActions();
     CreateMenus();
-    CreateDialogs();
     WireEvents();
     SetUpKeyboard();
 }
@@ -295,11 +294,20 @@ void TfrmMain::CreateMenus() {
     N10->addAction(mniAbout);
 }
 
-void TfrmMain::CreateDialogs() {
-    dlgOpen = new TOpenPictureDialog(this);
-    dlgOpen->setObjectName(QStringLiteral("dlgOpen"));
-    dlgSave = new TSavePictureDialog(this);
-    dlgSave->setObjectName(QStringLiteral("dlgSave"));
+TOpenPictureDialog* TfrmMain::dlgOpen() {
+    if (!dlgOpen_) {
+        dlgOpen_ = new TOpenPictureDialog(this);
+        dlgOpen_->setObjectName(QStringLiteral("dlgOpen"));
+    }
+    return dlgOpen_;
+}
+
+TSavePictureDialog* TfrmMain::dlgSave() {
+    if (!dlgSave_) {
+        dlgSave_ = new TSavePictureDialog(this);
+        dlgSave_->setObjectName(QStringLiteral("dlgSave"));
+    }
+    return dlgSave_;
 }
 
 void TfrmMain::WireEvents() {
@@ -502,9 +510,9 @@ void TfrmMain::ResetUndoHistory() {
 // The picture is read whole before the surface is touched, so a file that fails leaves the
 // surface as it was, an empty one included.
 void TfrmMain::btnOpenClick(QObject*) {
-    if (!dlgOpen->Execute())
+    if (!dlgOpen()->Execute())
         return;
-    TBitmap picture = ReadBmpFile(QFile::encodeName(dlgOpen->FileName()).toStdString());
+    TBitmap picture = ReadBmpFile(QFile::encodeName(dlgOpen()->FileName()).toStdString());
     imgDiagramm->Picture().Bitmap().Assign(std::move(picture));
     imgDiagramm->setEnabled(true);
 }
@@ -512,9 +520,9 @@ void TfrmMain::btnOpenClick(QObject*) {
 // Before anything is drawn the surface holds no picture; the blank picture the first drawing
 // would start from is saved then, and the surface stays as it is.
 void TfrmMain::btnSaveClick(QObject*) {
-    if (!dlgSave->Execute())
+    if (!dlgSave()->Execute())
         return;
-    const std::string path = QFile::encodeName(dlgSave->FileName()).toStdString();
+    const std::string path = QFile::encodeName(dlgSave()->FileName()).toStdString();
     if (const TBitmap* picture = imgDiagramm->Picture().Current())
         SaveBmpFile(*picture, path);
     else

@@ -100,8 +100,10 @@ public:
     QAction* mnuHelp = nullptr;
     QAction* mniAbout = nullptr;
 
-    TOpenPictureDialog* dlgOpen = nullptr;
-    TSavePictureDialog* dlgSave = nullptr;
+    // The picture dialogs, made when first needed: building the toolkit's file dialog takes
+    // longer than the rest of the window.
+    TOpenPictureDialog* dlgOpen();
+    TSavePictureDialog* dlgSave();
 
 protected:
     bool event(QEvent* event) override;
@@ -112,7 +114,6 @@ private:
     void CreateControls();
     void CreateActions();
     void CreateMenus();
-    void CreateDialogs();
     void WireEvents();
     void SetUpKeyboard();
     void FitFrame();
@@ -135,6 +136,8 @@ private:
     TfrmAbout* frmAbout_ = nullptr;
     TfrmHelp* frmHelp_ = nullptr;
     bool frameFitted_ = false;
+    TOpenPictureDialog* dlgOpen_ = nullptr;
+    TSavePictureDialog* dlgSave_ = nullptr;
 };
 
 } // namespace kvarnet

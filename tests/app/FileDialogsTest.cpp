@@ -141,21 +141,21 @@ void FileDialogsTest::Save(const QString& path) {
 }
 
 void FileDialogsTest::dialogSettings() {
-    QCOMPARE(form->dlgOpen->windowTitle(), QStringLiteral("Открытие диаграммы"));
-    QCOMPARE(form->dlgSave->windowTitle(), QStringLiteral("Сохранение диаграммы"));
+    QCOMPARE(form->dlgOpen()->windowTitle(), QStringLiteral("Открытие диаграммы"));
+    QCOMPARE(form->dlgSave()->windowTitle(), QStringLiteral("Сохранение диаграммы"));
     for (QFileDialog* dialog :
-         {static_cast<QFileDialog*>(form->dlgOpen), static_cast<QFileDialog*>(form->dlgSave)}) {
+         {static_cast<QFileDialog*>(form->dlgOpen()), static_cast<QFileDialog*>(form->dlgSave())}) {
         QCOMPARE(dialog->nameFilters(), QStringList{QStringLiteral("Bitmaps (*.bmp)")});
         QCOMPARE(dialog->defaultSuffix(), QStringLiteral("bmp"));
         QVERIFY(dialog->testOption(QFileDialog::DontUseNativeDialog));
         QVERIFY(!dialog->testOption(QFileDialog::DontConfirmOverwrite));
         QVERIFY(dialog->isSizeGripEnabled());
     }
-    QCOMPARE(form->dlgOpen->fileMode(), QFileDialog::ExistingFile);
-    QCOMPARE(form->dlgOpen->acceptMode(), QFileDialog::AcceptOpen);
-    QCOMPARE(form->dlgSave->acceptMode(), QFileDialog::AcceptSave);
-    QCOMPARE(form->dlgOpen->FileName(), QStringLiteral("Диаграмма"));
-    QCOMPARE(form->dlgSave->FileName(), QStringLiteral("Диаграмма"));
+    QCOMPARE(form->dlgOpen()->fileMode(), QFileDialog::ExistingFile);
+    QCOMPARE(form->dlgOpen()->acceptMode(), QFileDialog::AcceptOpen);
+    QCOMPARE(form->dlgSave()->acceptMode(), QFileDialog::AcceptSave);
+    QCOMPARE(form->dlgOpen()->FileName(), QStringLiteral("Диаграмма"));
+    QCOMPARE(form->dlgSave()->FileName(), QStringLiteral("Диаграмма"));
 }
 
 // The proposed name "Диаграмма" gets ".bmp"; afterwards each dialog proposes its own last
@@ -172,7 +172,7 @@ void FileDialogsTest::saveThenOpenEachDialogKeepsItsOwnName() {
     QCOMPARE(proposed, QStringLiteral("Диаграмма"));
     const QString saved = Path(QStringLiteral("Диаграмма.bmp"));
     QVERIFY(QFileInfo::exists(saved));
-    QCOMPARE(form->dlgSave->FileName(), saved);
+    QCOMPARE(form->dlgSave()->FileName(), saved);
     QVERIFY(SamePixels(ReadBmpFile(Local(saved)), *form->imgDiagramm->Picture().Current()));
 
     SaveBmpFile(EightBitPicture(40, 30), Local(Path("other.bmp")));
@@ -182,8 +182,8 @@ void FileDialogsTest::saveThenOpenEachDialogKeepsItsOwnName() {
     });
     form->N2->trigger();
     QCOMPARE(proposed, QStringLiteral("Диаграмма"));
-    QCOMPARE(form->dlgOpen->FileName(), Path("other.bmp"));
-    QCOMPARE(form->dlgSave->FileName(), saved);
+    QCOMPARE(form->dlgOpen()->FileName(), Path("other.bmp"));
+    QCOMPARE(form->dlgSave()->FileName(), saved);
 
     QString directory;
     WhenShown<TSavePictureDialog>([&](TSavePictureDialog* dialog) {
@@ -203,8 +203,8 @@ void FileDialogsTest::cancelChangesNothing() {
     QTest::mouseClick(form->btnOpen, Qt::LeftButton);
     WhenShown<TSavePictureDialog>([](TSavePictureDialog* dialog) { dialog->reject(); });
     QTest::mouseClick(form->btnSave, Qt::LeftButton);
-    QCOMPARE(form->dlgOpen->FileName(), QStringLiteral("Диаграмма"));
-    QCOMPARE(form->dlgSave->FileName(), QStringLiteral("Диаграмма"));
+    QCOMPARE(form->dlgOpen()->FileName(), QStringLiteral("Диаграмма"));
+    QCOMPARE(form->dlgSave()->FileName(), QStringLiteral("Диаграмма"));
     QVERIFY(SamePixels(*form->imgDiagramm->Picture().Current(), before));
     QVERIFY(QDir(dir_->path()).isEmpty());
 }
@@ -328,7 +328,7 @@ void FileDialogsTest::previewShowsPictureAndSize() {
     QVERIFY(bad.open(QIODevice::WriteOnly));
     bad.write(QByteArray(30, 'X'));
     bad.close();
-    TOpenPictureDialog* dialog = form->dlgOpen;
+    TOpenPictureDialog* dialog = form->dlgOpen();
     emit dialog->currentChanged(Path("large.bmp"));
     QCOMPARE(dialog->lblPreviewSize->text(), QStringLiteral("800 × 600"));
     QVERIFY(!dialog->imgPreview->pixmap().isNull());
