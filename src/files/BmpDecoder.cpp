@@ -174,13 +174,23 @@ unsigned DecodeRle(std::span<const std::uint8_t> file, const BmpHeader& h, const
     const std::size_t size = h.pixelBytes;
     const std::int64_t width = h.width;
     const std::int64_t height = h.height;
-    for (std::int64_t y = 0; y < height; ++y) {
-        Pixel32* row = picture.ScanLine(static_cast<int>(y));
-        std::fill(row, row + width, palette[0]);
-    }
     std::int64_t x = 0;
     std::int64_t y = 0;
     Pixel32* row = picture.ScanLine(static_cast<int>(height - 1));
+    // The position only moves on through the picture, so the pixels that the codes pass over
+    // are filled with entry 0 as they are passed, and every pixel is written once.
+    auto skipTo = [&](std::int64_t toX, std::int64_t toY) {
+        for (; y < toY && y < height; ++y, x = 0) {
+            if (x < width)
+                std::fill(row + x, row + width, palette[0]);
+            if (y + 1 < height)
+                row = picture.ScanLine(static_cast<int>(height - 2 - y));
+        }
+        if (y == toY && y < height && x < width)
+            std::fill(row + x, row + std::min(toX, width), palette[0]);
+        x = toX;
+        y = toY;
+    };
     std::size_t i = 0;
     unsigned top = 0;
     while (i + 2 <= size) {
@@ -201,21 +211,18 @@ unsigned DecodeRle(std::span<const std::uint8_t> file, const BmpHeader& h, const
             }
             x += count;
         } else if (value == 0) {
-            x = 0;
-            if (++y >= height)
+            skipTo(0, y + 1);
+            if (y >= height)
                 break;
-            row = picture.ScanLine(static_cast<int>(height - 1 - y));
         } else if (value == 1) {
             break;
         } else if (value == 2) {
             if (i + 2 > size)
                 break;
-            x += data[i];
-            y += data[i + 1];
+            skipTo(x + data[i], y + data[i + 1]);
             i += 2;
             if (y >= height)
                 break;
-            row = picture.ScanLine(static_cast<int>(height - 1 - y));
         } else {
             const std::size_t bytes = Bits == 8 ? value : (value + 1) / 2;
             const std::size_t available = std::min(bytes, size - i);
@@ -229,12 +236,15 @@ unsigned DecodeRle(std::span<const std::uint8_t> file, const BmpHeader& h, const
                 top = std::max(top, index);
                 row[x + k] = palette[index];
             }
-            x += value;
-            if (available < bytes)
+            if (available < bytes) {
+                x += static_cast<std::int64_t>(pixels);
                 break;
+            }
+            x += value;
             i += bytes + (bytes & 1);
         }
     }
+    skipTo(0, height);
     return top;
 }
 
