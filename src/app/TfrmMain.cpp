@@ -7,16 +7,19 @@
 #include "app/TColorGrid.h"
 #include "app/TGroupBox.h"
 #include "app/TImage.h"
+#include "app/TSavePictureDialog.h"
 #include "app/TShape.h"
 #include "app/TSpinEdit.h"
 #include "drawing/Diagram.h"
 #include "drawing/TCanvas.h"
 #include "editing/SegmentFill.h"
 #include "editing/SegmentSplit.h"
+#include "files/BmpFile.h"
 #include "info/TfrmAbout.h"
 #include "info/TfrmHelp.h"
 
 #include <QAction>
+#include <QFile>
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -323,6 +326,22 @@ void TfrmMain::CreateMenus() {
     N10->addAction(mniAbout);
 }
 
+TOpenPictureDialog* TfrmMain::dlgOpen() {
+    if (!dlgOpen_) {
+        dlgOpen_ = new TOpenPictureDialog(this);
+        dlgOpen_->setObjectName(QStringLiteral("dlgOpen"));
+    }
+    return dlgOpen_;
+}
+
+TSavePictureDialog* TfrmMain::dlgSave() {
+    if (!dlgSave_) {
+        dlgSave_ = new TSavePictureDialog(this);
+        dlgSave_->setObjectName(QStringLiteral("dlgSave"));
+    }
+    return dlgSave_;
+}
+
 void TfrmMain::WireEvents() {
     Wire(this, btnRun, &QPushButton::clicked, &TfrmMain::btnRunClick);
     Wire(this, N4, &QAction::triggered, &TfrmMain::btnRunClick);
@@ -347,6 +366,10 @@ void TfrmMain::WireEvents() {
     WireMouse(this, shpBDiagonal, &TShape::MouseDown, &TfrmMain::shpBDiagonalMouseDown);
     WireMouse(this, imgDiagramm, &TImage::MouseDown, &TfrmMain::imgDiagrammMouseDown);
     WireMouse(this, imgDiagramm, &TImage::MouseMove, &TfrmMain::imgDiagrammMouseMove);
+    Wire(this, btnOpen, &QPushButton::clicked, &TfrmMain::btnOpenClick);
+    Wire(this, N2, &QAction::triggered, &TfrmMain::btnOpenClick);
+    Wire(this, btnSave, &QPushButton::clicked, &TfrmMain::btnSaveClick);
+    Wire(this, mniSave, &QAction::triggered, &TfrmMain::btnSaveClick);
 }
 
 void TfrmMain::SetUpKeyboard() {
@@ -660,6 +683,28 @@ void TfrmMain::shpFDiagonalMouseDown(QObject* sender, Qt::MouseButton, Qt::Keybo
 void TfrmMain::shpBDiagonalMouseDown(QObject* sender, Qt::MouseButton, Qt::KeyboardModifiers, int,
                                      int) {
     SelectStyle(rbnBDiagonal, sender);
+}
+
+// The picture is read whole before the surface is touched, so a file that fails leaves the
+// surface as it was, an empty one included.
+void TfrmMain::btnOpenClick(QObject*) {
+    if (!dlgOpen()->Execute())
+        return;
+    TBitmap picture = ReadBmpFile(QFile::encodeName(dlgOpen()->FileName()).toStdString());
+    imgDiagramm->Picture().Bitmap().Assign(std::move(picture));
+    imgDiagramm->setEnabled(true);
+}
+
+// Before anything is drawn the surface holds no picture; the blank picture the first drawing
+// would start from is saved then, and the surface stays as it is.
+void TfrmMain::btnSaveClick(QObject*) {
+    if (!dlgSave()->Execute())
+        return;
+    const std::string path = QFile::encodeName(dlgSave()->FileName()).toStdString();
+    if (const TBitmap* picture = imgDiagramm->Picture().Current())
+        SaveBmpFile(*picture, path);
+    else
+        SaveBmpFile(TBitmap(imgDiagramm->width(), imgDiagramm->height(), clWhite), path);
 }
 
 void TfrmMain::mnuHelpClick(QObject*) {

@@ -22,6 +22,8 @@ class TColorGrid;
 class TfrmAbout;
 class TfrmHelp;
 class TImage;
+class TOpenPictureDialog;
+class TSavePictureDialog;
 class TShape;
 class TSpinEdit;
 
@@ -52,6 +54,8 @@ public:
     void mniClearClick(QObject* sender);
     void mnuHelpClick(QObject* sender);
     void mniAboutClick(QObject* sender);
+    void btnOpenClick(QObject* sender);
+    void btnSaveClick(QObject* sender);
     // Empties the undo history: counter, undo caption and undo controls back to their start.
     void ResetUndoHistory();
 
@@ -123,6 +127,10 @@ public:
 
     TColorDialog* dlgColor = nullptr;
     UndoHistory imlUndo;
+    // The picture dialogs, made when first needed: building the toolkit's file dialog takes
+    // longer than the rest of the window.
+    TOpenPictureDialog* dlgOpen();
+    TSavePictureDialog* dlgSave();
 
 protected:
     bool event(QEvent* event) override;
@@ -160,6 +168,8 @@ private:
     // The pointer of the surface outside split mode, drawn for multiDragRatio_.
     QCursor multiDrag_;
     qreal multiDragRatio_ = 0;
+    TOpenPictureDialog* dlgOpen_ = nullptr;
+    TSavePictureDialog* dlgSave_ = nullptr;
 };
 
 } // namespace kvarnet

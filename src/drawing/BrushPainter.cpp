@@ -23,7 +23,7 @@ void PaintRun(TBitmap& bitmap, int y, int x1, int x2, const TBrush& brush) {
     if (x1 > x2)
         return;
     TBitmap::Pixel32* row = bitmap.ScanLine(y);
-    const TBitmap::Pixel32 pixel = TBitmap::ToPixel(brush.Color);
+    const TBitmap::Pixel32 pixel = bitmap.DrawPixel(brush.Color);
     if (brush.Style == TBrushStyle::bsSolid) {
         FillPixels(row + x1, static_cast<std::size_t>(x2 - x1 + 1), pixel);
         return;

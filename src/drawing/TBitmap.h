@@ -1,5 +1,7 @@
 #pragma once
 
+#include "drawing/DefaultInitAllocator.h"
+#include "drawing/TBitmapFormat.h"
 #include "drawing/TColor.h"
 
 #include <cstdint>
@@ -11,10 +13,9 @@ namespace kvarnet {
 
 class TCanvas;
 
-// How the picture was (or will be) stored in a file. Pixels in memory are always held as
-// 32-bit values, so every 24-bit colour survives drawing exactly; the format only says what
-// a loaded picture came as and what a save writes. pfDevice is the display's own format,
-// which new bitmaps take.
+// How the picture was (or will be) stored in a file, in short; TBitmapFormat has the whole
+// of it. Pixels in memory are always held as 32-bit values, so every 24-bit colour survives
+// drawing exactly. pfDevice is the display's own format, which new bitmaps take.
 enum class TPixelFormat { pfDevice, pf1bit, pf4bit, pf8bit, pf15bit, pf16bit, pf24bit, pf32bit };
 
 // A raster of width × height pixels, (0, 0) at the top-left corner. Each bitmap object owns
@@ -44,14 +45,23 @@ public:
     int Height() const { return height_; }
     bool Empty() const { return width_ == 0 || height_ == 0; }
 
-    TPixelFormat PixelFormat() const { return pixelFormat_; }
-    void SetPixelFormat(TPixelFormat format) { pixelFormat_ = format; }
+    TPixelFormat PixelFormat() const;
+    const TBitmapFormat& Format() const { return format_; }
+    void SetFormat(TBitmapFormat format);
+    // The pixel that drawing `color` puts on this bitmap: the colour itself, or where the
+    // format holds fewer colours, the nearest one it holds (the first such entry of a colour
+    // table; each channel rounded to the nearest value of its mask).
+    Pixel32 DrawPixel(TColor color) const;
 
     // Replaces size, pixels and format with those of another bitmap; this object and its
     // canvas, with the canvas state, stay in place.
     void Assign(const TBitmap& other);
+    void Assign(TBitmap&& other);
     // Gives the bitmap a new size with every pixel of the given colour; canvas kept.
     void Resize(int width, int height, TColor color = clWhite);
+    // Gives the bitmap a new size whose pixels the caller then writes, every one of them:
+    // they start undefined. Sizes must not be negative. Does not report a change.
+    void Allocate(int width, int height);
 
     bool Contains(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
     // Pixel access; (x, y) must lie inside the bitmap.
@@ -66,7 +76,10 @@ public:
 
     // Called after every change of pixels or size; the display uses it to repaint.
     std::function<void()> OnChange;
-    void Changed() const {
+    // Reports that the pixels were drawn on: the picture no longer matches the encoded file
+    // it was read from, if any.
+    void Changed() {
+        format_.EncodedFile.reset();
         if (OnChange)
             OnChange();
     }
@@ -79,8 +92,12 @@ private:
 
     int width_ = 0;
     int height_ = 0;
-    TPixelFormat pixelFormat_ = TPixelFormat::pfDevice;
-    std::vector<Pixel32> pixels_;
+    TBitmapFormat format_;
+    std::vector<Pixel32, DefaultInitAllocator<Pixel32>> pixels_;
+    // The last colour DrawPixel looked up, and its pixel.
+    mutable TColor nearestColor_ = 0;
+    mutable Pixel32 nearestPixel_ = 0;
+    mutable bool nearestValid_ = false;
     std::unique_ptr<TCanvas> canvas_;
 };
 

@@ -115,7 +115,7 @@ void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
     if (w == 0 || h == 0 || bitmap_.Empty())
         return;
     const EllipseRows rows(left, top, w, h);
-    const TBitmap::Pixel32 pen = TBitmap::ToPixel(Pen.Color);
+    const TBitmap::Pixel32 pen = bitmap_.DrawPixel(Pen.Color);
     const long long bottomRow = bitmap_.Height() - 1;
     const long long first = std::clamp(top, 0LL, bottomRow);
     const long long last = std::clamp(top + h - 1, 0LL, bottomRow);
@@ -191,7 +191,7 @@ void TCanvas::ThinLine(TPoint from, TPoint to) {
     const Wide start = 2 * static_cast<Wide>(iFirst) * minorAbs + n;
     long long offset = static_cast<long long>(start / (2 * static_cast<Wide>(n)));
     long long remainder = static_cast<long long>(start % (2 * static_cast<Wide>(n)));
-    const TBitmap::Pixel32 pen = TBitmap::ToPixel(Pen.Color);
+    const TBitmap::Pixel32 pen = bitmap_.DrawPixel(Pen.Color);
     auto step = [&] {
         remainder += 2 * minorAbs;
         const bool carry = remainder >= 2 * n;
@@ -263,7 +263,7 @@ void TCanvas::WideLine(TPoint from, TPoint to, int width) {
         }
     }
 
-    const TBitmap::Pixel32 pen = TBitmap::ToPixel(Pen.Color);
+    const TBitmap::Pixel32 pen = bitmap_.DrawPixel(Pen.Color);
     const double width_ = bitmap_.Width();
     const double top = std::max(std::floor(std::min(ay, by) - r - 1), 0.0);
     const double bottom =

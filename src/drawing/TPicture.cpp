@@ -7,8 +7,14 @@ namespace kvarnet {
 TPicture::TPicture(int width, int height) : width_(width), height_(height) {}
 
 TCanvas& TPicture::Canvas() {
-    if (!bitmap_)
+    if (!bitmap_) {
         Put(std::make_unique<TBitmap>(width_, height_, clWhite));
+    } else if (bitmap_->Empty()) {
+        // An empty picture (read from an empty file) gives way to the blank one, so that
+        // drawing starts on a picture of the control's size as it does on an empty slot.
+        bitmap_->SetFormat({});
+        bitmap_->Resize(width_, height_, clWhite);
+    }
     return bitmap_->Canvas();
 }
 

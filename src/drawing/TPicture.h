@@ -17,7 +17,7 @@ public:
 
     bool Empty() const { return !bitmap_; }
     // The canvas of the bitmap in the slot; an empty slot first gets a white bitmap of the
-    // control's size.
+    // control's size, and an empty 0 × 0 bitmap becomes one.
     TCanvas& Canvas();
     // The bitmap in the slot; an empty slot first gets an empty 0 × 0 bitmap.
     TBitmap& Bitmap();

@@ -377,8 +377,14 @@ TEST(Picture, BitmapAccessMakesAnEmptyBitmap) {
     TPicture picture;
     EXPECT_EQ(picture.Bitmap().Width(), 0);
     EXPECT_EQ(picture.Bitmap().Height(), 0);
-    picture.Canvas().FillRect(0, 0, 500, 500); // drawing on it changes nothing and fails not
-    EXPECT_EQ(picture.Bitmap().Width(), 0);
+    // Drawing then starts on the blank picture of the control's size, in the same object.
+    TBitmap* bitmap = &picture.Bitmap();
+    picture.Canvas().Brush.Color = clRed;
+    picture.Canvas().FillRect(0, 0, 2, 2);
+    EXPECT_EQ(&picture.Bitmap(), bitmap);
+    EXPECT_EQ(picture.Bitmap().Width(), 500);
+    EXPECT_EQ(picture.Bitmap().Pixel(1, 1), clRed);
+    EXPECT_EQ(picture.Bitmap().Pixel(2, 2), clWhite);
 }
 
 TEST(Picture, InstallPutsANewObjectWithAFreshCanvas) {

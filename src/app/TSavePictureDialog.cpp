@@ -1,0 +1,31 @@
+#include "app/TSavePictureDialog.h"
+
+#include <QFileInfo>
+#include <QMessageBox>
+
+namespace kvarnet {
+
+TSavePictureDialog::TSavePictureDialog(QWidget* parent)
+    : TOpenPictureDialog(parent, QStringLiteral("Сохранение диаграммы"), AcceptSave) {
+    setFileMode(AnyFile);
+}
+
+void TSavePictureDialog::accept() {
+    const QStringList files = selectedFiles();
+    if (!files.isEmpty()) {
+        const QFileInfo target(files.front());
+        const bool readOnly = target.exists() ? target.isFile() && !target.isWritable()
+                                              : QFileInfo(target.absolutePath()).isDir() &&
+                                                    !QFileInfo(target.absolutePath()).isWritable();
+        if (readOnly) {
+            QMessageBox::warning(this, windowTitle(),
+                                 QStringLiteral("%1\nФайл доступен только для чтения.\n"
+                                                "Выберите другое имя файла.")
+                                     .arg(QDir::toNativeSeparators(target.absoluteFilePath())));
+            return;
+        }
+    }
+    TOpenPictureDialog::accept();
+}
+
+} // namespace kvarnet

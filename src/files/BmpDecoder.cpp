@@ -1,0 +1,297 @@
+#include "files/BmpDecoder.h"
+
+#include "drawing/MaskChannel.h"
+#include "files/BmpHeader.h"
+#include "files/FileErrors.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace kvarnet {
+
+namespace {
+
+using Pixel32 = TBitmap::Pixel32;
+
+// Colour-table entries as pixels, 256 of them whatever the table's size: indexes beyond the
+// table read as black.
+using Palette = std::array<Pixel32, 256>;
+
+Palette MakePalette(const std::vector<TColor>& table) {
+    Palette palette;
+    palette.fill(TBitmap::ToPixel(clBlack));
+    for (std::size_t i = 0; i < table.size(); ++i)
+        palette[i] = TBitmap::ToPixel(table[i]);
+    return palette;
+}
+
+std::vector<TColor> ReadColorTable(std::span<const std::uint8_t> file, const BmpHeader& h) {
+    const std::size_t count = std::min<std::size_t>(h.tableEntries, std::size_t{1} << h.bitCount);
+    std::vector<TColor> table(count);
+    const std::uint8_t* entry = file.data() + h.tableOffset;
+    for (std::size_t i = 0; i < count; ++i, entry += h.entrySize)
+        table[i] = RgbColor(entry[2], entry[1], entry[0]);
+    return table;
+}
+
+// Converts one stored row of uncompressed pixels, Width() of them, to 32-bit pixels.
+class RowConverter {
+public:
+    RowConverter(const BmpHeader& h, const Palette& palette)
+        : bits_(h.bitCount), palette_(palette), red_(MaskChannel::Of(h.redMask)),
+          green_(MaskChannel::Of(h.greenMask)), blue_(MaskChannel::Of(h.blueMask)),
+          plain32_(h.bitCount == 32 && h.redMask == 0xFF0000 && h.greenMask == 0xFF00 &&
+                   h.blueMask == 0xFF) {}
+
+    // The largest colour index converted so far.
+    unsigned MaxIndex() const { return maxIndex_; }
+
+    void Convert(const std::uint8_t* in, Pixel32* out, std::size_t width) {
+        switch (bits_) {
+        case 1:
+            Indexed<1>(in, out, width);
+            break;
+        case 4:
+            Indexed<4>(in, out, width);
+            break;
+        case 8: {
+            unsigned top = maxIndex_;
+            for (std::size_t x = 0; x < width; ++x) {
+                top = std::max<unsigned>(top, in[x]);
+                out[x] = palette_[in[x]];
+            }
+            maxIndex_ = top;
+            break;
+        }
+        case 24:
+            Rgb24(in, out, width);
+            break;
+        case 16:
+            for (std::size_t x = 0; x < width; ++x)
+                out[x] = Masked(std::uint32_t{in[2 * x]} | std::uint32_t{in[2 * x + 1]} << 8);
+            break;
+        default:
+            if (plain32_) {
+                for (std::size_t x = 0; x < width; ++x) {
+                    std::uint32_t v;
+                    std::memcpy(&v, in + 4 * x, 4);
+                    out[x] = v | 0xFF000000u;
+                }
+            } else {
+                for (std::size_t x = 0; x < width; ++x) {
+                    std::uint32_t v;
+                    std::memcpy(&v, in + 4 * x, 4);
+                    out[x] = Masked(v);
+                }
+            }
+            break;
+        }
+    }
+
+private:
+    template <int Bits>
+    void Indexed(const std::uint8_t* in, Pixel32* out, std::size_t width) {
+        constexpr int perByte = 8 / Bits;
+        constexpr unsigned mask = (1u << Bits) - 1;
+        unsigned top = maxIndex_;
+        for (std::size_t x = 0; x < width; ++x) {
+            const int shift = 8 - Bits * (static_cast<int>(x % perByte) + 1);
+            const unsigned index = (in[x / perByte] >> shift) & mask;
+            top = std::max(top, index);
+            out[x] = palette_[index];
+        }
+        maxIndex_ = top;
+    }
+
+    // Blue, green, red in three bytes; read four at a time where the fourth is still in the
+    // row, which holds for all but the last pixel.
+    static void Rgb24(const std::uint8_t* in, Pixel32* out, std::size_t width) {
+        std::size_t x = 0;
+        for (; x + 1 < width; ++x) {
+            std::uint32_t v;
+            std::memcpy(&v, in + 3 * x, 4);
+            out[x] = v | 0xFF000000u;
+        }
+        if (x < width) {
+            const std::uint8_t* p = in + 3 * x;
+            out[x] = 0xFF000000u | std::uint32_t{p[2]} << 16 | std::uint32_t{p[1]} << 8 | p[0];
+        }
+    }
+
+    Pixel32 Masked(std::uint32_t v) const {
+        return 0xFF000000u | std::uint32_t{red_.Widen(red_.Field(v))} << 16 |
+               std::uint32_t{green_.Widen(green_.Field(v))} << 8 | blue_.Widen(blue_.Field(v));
+    }
+
+    unsigned bits_;
+    unsigned maxIndex_ = 0;
+    const Palette& palette_;
+    MaskChannel red_, green_, blue_;
+    bool plain32_;
+};
+
+// Returns the largest colour index met.
+unsigned DecodeUncompressed(std::span<const std::uint8_t> file, const BmpHeader& h,
+                            const Palette& palette, TBitmap& picture) {
+    RowConverter converter(h, palette);
+    const std::size_t width = static_cast<std::size_t>(h.width);
+    const std::size_t height = static_cast<std::size_t>(h.height);
+    const std::uint8_t* data = file.data() + h.pixelOffset;
+    const std::size_t fullRows = h.pixelBytes / h.rowBytes;
+    std::vector<std::uint8_t> partial;
+    for (std::size_t row = 0; row < height; ++row) {
+        const int y = static_cast<int>(h.topDown ? row : height - 1 - row);
+        Pixel32* out = picture.ScanLine(y);
+        if (row < fullRows) {
+            converter.Convert(data + row * h.rowBytes, out, width);
+            continue;
+        }
+        // The row the data end in, and those after it: what is missing reads as zero bytes.
+        if (partial.empty())
+            partial.assign(h.rowBytes, 0);
+        else
+            std::fill(partial.begin(), partial.end(), 0);
+        if (row == fullRows)
+            std::memcpy(partial.data(), data + row * h.rowBytes, h.pixelBytes % h.rowBytes);
+        converter.Convert(partial.data(), out, width);
+    }
+    return converter.MaxIndex();
+}
+
+// Run-length encoded pixels, 8 or 4 bits each. Codes come in byte pairs: a count n > 0 and a
+// value give n pixels of that value (for 4 bits, its two halves in turn); 0 and 0 ends the
+// row, 0 and 1 the picture, 0 and 2 then dx and dy move right and up, 0 and n >= 3 are
+// followed by n values as they stand, padded to an even number of bytes. Returns the largest
+// colour index met.
+template <int Bits>
+unsigned DecodeRle(std::span<const std::uint8_t> file, const BmpHeader& h, const Palette& palette,
+                   TBitmap& picture) {
+    const std::uint8_t* data = file.data() + h.pixelOffset;
+    const std::size_t size = h.pixelBytes;
+    const std::int64_t width = h.width;
+    const std::int64_t height = h.height;
+    std::int64_t x = 0;
+    std::int64_t y = 0;
+    Pixel32* row = picture.ScanLine(static_cast<int>(height - 1));
+    // The position only moves on through the picture, so the pixels that the codes pass over
+    // are filled with entry 0 as they are passed, and every pixel is written once.
+    auto skipTo = [&](std::int64_t toX, std::int64_t toY) {
+        for (; y < toY && y < height; ++y, x = 0) {
+            if (x < width)
+                std::fill(row + x, row + width, palette[0]);
+            if (y + 1 < height)
+                row = picture.ScanLine(static_cast<int>(height - 2 - y));
+        }
+        if (y == toY && y < height && x < width)
+            std::fill(row + x, row + std::min(toX, width), palette[0]);
+        x = toX;
+        y = toY;
+    };
+    std::size_t i = 0;
+    unsigned top = 0;
+    while (i + 2 <= size) {
+        const unsigned count = data[i];
+        const unsigned value = data[i + 1];
+        i += 2;
+        if (count > 0) {
+            top = std::max(top, Bits == 8 ? value : std::max(value >> 4, value & 15));
+            const std::int64_t n =
+                std::min<std::int64_t>(count, std::max<std::int64_t>(width - x, 0));
+            if constexpr (Bits == 8) {
+                if (n > 0)
+                    std::fill(row + x, row + x + n, palette[value]);
+            } else {
+                const Pixel32 pair[2] = {palette[value >> 4], palette[value & 15]};
+                for (std::int64_t k = 0; k < n; ++k)
+                    row[x + k] = pair[k & 1];
+            }
+            x += count;
+        } else if (value == 0) {
+            skipTo(0, y + 1);
+            if (y >= height)
+                break;
+        } else if (value == 1) {
+            break;
+        } else if (value == 2) {
+            if (i + 2 > size)
+                break;
+            skipTo(x + data[i], y + data[i + 1]);
+            i += 2;
+            if (y >= height)
+                break;
+        } else {
+            const std::size_t bytes = Bits == 8 ? value : (value + 1) / 2;
+            const std::size_t available = std::min(bytes, size - i);
+            const std::size_t pixels =
+                Bits == 8 ? available : std::min<std::size_t>(value, 2 * available);
+            const std::int64_t n = std::min<std::int64_t>(static_cast<std::int64_t>(pixels),
+                                                          std::max<std::int64_t>(width - x, 0));
+            for (std::int64_t k = 0; k < n; ++k) {
+                const unsigned index =
+                    Bits == 8 ? data[i + k] : (data[i + k / 2] >> (k & 1 ? 0 : 4)) & 15;
+                top = std::max(top, index);
+                row[x + k] = palette[index];
+            }
+            if (available < bytes) {
+                x += static_cast<std::int64_t>(pixels);
+                break;
+            }
+            x += value;
+            i += bytes + (bytes & 1);
+        }
+    }
+    skipTo(0, height);
+    return top;
+}
+
+} // namespace
+
+TBitmap DecodeBmp(std::span<const std::uint8_t> file, std::size_t maxPictureBytes) {
+    TBitmap picture;
+    if (file.empty())
+        return picture;
+    const BmpHeader h = ParseBmpHeader(file);
+    const std::uint64_t pixels =
+        static_cast<std::uint64_t>(h.width) * static_cast<std::uint64_t>(h.height);
+    if (pixels > maxPictureBytes / sizeof(Pixel32))
+        throw SystemError(ENOMEM);
+
+    TBitmapFormat format;
+    format.BitsPerPixel = h.bitCount;
+    if (h.bitCount <= 8)
+        format.ColorTable = ReadColorTable(file, h);
+    if (h.bitCount == 16 || h.bitCount == 32) {
+        format.RedMask = h.redMask;
+        format.GreenMask = h.greenMask;
+        format.BlueMask = h.blueMask;
+        format.BitFields = h.compression == biBitFields;
+    }
+    format.Header = h.IsCore() ? THeaderKind::hkCore : THeaderKind::hkInfo;
+    format.XPelsPerMeter = h.xPelsPerMeter;
+    format.YPelsPerMeter = h.yPelsPerMeter;
+    if (h.IsRle())
+        format.EncodedFile =
+            std::make_shared<const std::vector<std::uint8_t>>(file.begin(), file.end());
+
+    const Palette palette = MakePalette(format.ColorTable);
+    picture.Allocate(static_cast<int>(h.width), static_cast<int>(h.height));
+    unsigned maxIndex = 0;
+    if (h.compression == biRle8)
+        maxIndex = DecodeRle<8>(file, h, palette, picture);
+    else if (h.compression == biRle4)
+        maxIndex = DecodeRle<4>(file, h, palette, picture);
+    else
+        maxIndex = DecodeUncompressed(file, h, palette, picture);
+    // Indexes beyond the table show black; black entries added for them keep the picture
+    // saved as it shows.
+    if (h.bitCount <= 8 && maxIndex >= format.ColorTable.size())
+        format.ColorTable.resize(maxIndex + 1, clBlack);
+    picture.SetFormat(std::move(format));
+    return picture;
+}
+
+} // namespace kvarnet

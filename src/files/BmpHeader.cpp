@@ -1,0 +1,160 @@
+#include "files/BmpHeader.h"
+
+#include "drawing/MaskChannel.h"
+#include "files/FileErrors.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace kvarnet {
+
+namespace {
+
+constexpr std::size_t kFileHeaderSize = 14;
+constexpr std::uint32_t kCoreHeaderSize = 12;
+constexpr std::uint32_t kInfoHeaderSize = 40;
+// Windows info headers from this size on hold the masks themselves (V2 and later).
+constexpr std::uint32_t kHeaderWithMasks = 52;
+
+std::uint16_t U16(const std::uint8_t* p) {
+    return static_cast<std::uint16_t>(p[0] | p[1] << 8);
+}
+std::uint32_t U32(const std::uint8_t* p) {
+    return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
+           std::uint32_t{p[3]} << 24;
+}
+std::int32_t I32(const std::uint8_t* p) {
+    return static_cast<std::int32_t>(U32(p));
+}
+
+bool ValidBitCount(unsigned bits) {
+    return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
+}
+
+// Whether the compression suits the bit count: run-length encoding only of its own depth,
+// bit fields only of 16 and 32 bits.
+bool ValidCompression(std::uint32_t compression, unsigned bits) {
+    switch (compression) {
+    case biRgb:
+        return true;
+    case biRle8:
+        return bits == 8;
+    case biRle4:
+        return bits == 4;
+    case biBitFields:
+        return bits == 16 || bits == 32;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+BmpHeader ParseBmpHeader(std::span<const std::uint8_t> file) {
+    const std::uint64_t size = file.size();
+    const std::uint8_t* data = file.data();
+    if (size < kFileHeaderSize)
+        throw StreamReadError();
+    if (data[0] != 'B' || data[1] != 'M')
+        throw InvalidBitmapError();
+    BmpHeader h;
+    h.fileSize = U32(data + 2);
+    h.dataOffset = U32(data + 10);
+    if (size < kFileHeaderSize + 4)
+        throw StreamReadError();
+    h.headerSize = U32(data + kFileHeaderSize);
+    if (h.headerSize != kCoreHeaderSize && h.headerSize < kInfoHeaderSize)
+        throw InvalidBitmapError();
+    if (size < kFileHeaderSize + std::uint64_t{h.headerSize})
+        throw StreamReadError();
+
+    const std::uint8_t* info = data + kFileHeaderSize;
+    std::uint64_t end = kFileHeaderSize + std::uint64_t{h.headerSize};
+    if (h.IsCore()) {
+        h.width = U16(info + 4);
+        h.height = U16(info + 6);
+        h.planes = U16(info + 8);
+        h.bitCount = U16(info + 10);
+        h.entrySize = 3;
+    } else {
+        h.width = I32(info + 4);
+        const std::int32_t height = I32(info + 8);
+        h.topDown = height < 0;
+        h.height = h.topDown ? -std::int64_t{height} : height;
+        h.planes = U16(info + 12);
+        h.bitCount = U16(info + 14);
+        h.compression = U32(info + 16);
+        h.imageSize = U32(info + 20);
+        h.xPelsPerMeter = I32(info + 24);
+        h.yPelsPerMeter = I32(info + 28);
+        h.colorsUsed = U32(info + 32);
+        h.colorsImportant = U32(info + 36);
+    }
+    if (h.planes != 1 || !ValidBitCount(h.bitCount) || !ValidCompression(h.compression, h.bitCount))
+        throw InvalidBitmapError();
+    // A run-length encoded picture is always stored bottom-up.
+    if (h.width <= 0 || h.height <= 0 || h.height > std::numeric_limits<std::int32_t>::max() ||
+        (h.topDown && h.IsRle()))
+        throw InvalidBitmapError();
+
+    if (h.compression == biBitFields) {
+        const std::uint8_t* masks = info + kInfoHeaderSize;
+        if (h.headerSize < kHeaderWithMasks) {
+            if (size < end + 12)
+                throw StreamReadError();
+            masks = data + end;
+            end += 12;
+        }
+        h.redMask = U32(masks);
+        h.greenMask = U32(masks + 4);
+        h.blueMask = U32(masks + 8);
+        if (h.bitCount == 16 && ((h.redMask | h.greenMask | h.blueMask) >> 16) != 0)
+            throw InvalidBitmapError();
+        // Each channel one run of bits of its own, so that every colour the masks can hold
+        // is written back as it reads.
+        for (const std::uint32_t mask : {h.redMask, h.greenMask, h.blueMask}) {
+            if (!MaskChannel::IsContiguous(mask))
+                throw InvalidBitmapError();
+        }
+        if ((h.redMask & h.greenMask) != 0 || (h.redMask & h.blueMask) != 0 ||
+            (h.greenMask & h.blueMask) != 0)
+            throw InvalidBitmapError();
+    } else if (h.bitCount == 16) {
+        h.redMask = 0x7C00;
+        h.greenMask = 0x03E0;
+        h.blueMask = 0x001F;
+    } else if (h.bitCount == 32) {
+        h.redMask = 0xFF0000;
+        h.greenMask = 0x00FF00;
+        h.blueMask = 0x0000FF;
+    }
+
+    // The colour table of a picture with pixels of 8 bits or fewer; deeper pictures may carry
+    // one for the display's benefit after an info header, which is passed over.
+    h.tableOffset = static_cast<std::size_t>(end);
+    if (h.bitCount <= 8)
+        h.tableEntries = h.colorsUsed != 0 && !h.IsCore() ? h.colorsUsed : 1u << h.bitCount;
+    else
+        h.tableEntries = h.IsCore() ? 0 : h.colorsUsed;
+    end += std::uint64_t{h.tableEntries} * h.entrySize;
+    if (size < end)
+        throw StreamReadError();
+
+    // Pixels start at the file header's offset when it lies between the end of the colour
+    // table and the end of the file; some writers leave a gap there. Otherwise they follow
+    // the table.
+    h.pixelOffset =
+        h.dataOffset >= end && h.dataOffset < size ? h.dataOffset : static_cast<std::size_t>(end);
+    h.rowBytes =
+        static_cast<std::size_t>(BmpRowBytes(static_cast<std::uint64_t>(h.width), h.bitCount));
+    // Rows times row length, saturated: only its minimum with the bytes at hand is used.
+    const std::uint64_t rows = static_cast<std::uint64_t>(h.height);
+    const std::uint64_t imageSize = h.imageSize != 0 ? h.imageSize
+                                    : h.rowBytes > std::numeric_limits<std::uint64_t>::max() / rows
+                                        ? std::numeric_limits<std::uint64_t>::max()
+                                        : h.rowBytes * rows;
+    h.pixelBytes = static_cast<std::size_t>(std::min(imageSize, size - h.pixelOffset));
+    return h;
+}
+
+} // namespace kvarnet

@@ -1,0 +1,359 @@
+// Open and Save through the real picture dialogs, answered from a timer on the offscreen
+// platform: what each dialog proposes and remembers, what opening and saving change in the
+// window, the preview pane, and the error box of a file that cannot be read.
+
+#include "app/TApplication.h"
+#include "app/TImage.h"
+#include "app/TSavePictureDialog.h"
+#include "app/TfrmMain.h"
+#include "drawing/TCanvas.h"
+#include "files/BmpDecoder.h"
+#include "files/BmpEncoder.h"
+#include "files/BmpFile.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+using namespace kvarnet;
+
+namespace {
+
+// Runs `step` on the modal window of type T once it is shown, from the event loop that the
+// window runs. Steps for windows that the step itself opens are set up inside it, beforehand.
+template <typename T>
+void WhenShown(std::function<void(T*)> step) {
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, step] {
+        auto* window = qobject_cast<T*>(QApplication::activeModalWidget());
+        if (!window || !window->isVisible())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        step(window);
+    });
+    timer->start();
+}
+
+QLineEdit* NameField(QFileDialog* dialog) {
+    return dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+}
+
+// Puts a full path into the dialog's name field and accepts it with Enter. The text is set
+// rather than typed, so that no completion list opens over the field, and set again until it
+// stays: the dialog fills the field with its proposed file once it has read the folder.
+void Choose(QFileDialog* dialog, const QString& path) {
+    QLineEdit* field = NameField(dialog);
+    for (int tries = 0; tries < 100; ++tries) {
+        field->setText(path);
+        QTest::qWait(20);
+        if (field->text() == path)
+            break;
+    }
+    QTest::keyClick(field, Qt::Key_Return);
+}
+
+std::string Local(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+
+// An 8-bit picture with a table of three colours, a red frame on blue.
+TBitmap EightBitPicture(int width, int height) {
+    TBitmap picture(width, height, clBlue);
+    TBitmapFormat format;
+    format.BitsPerPixel = 8;
+    format.ColorTable = {clBlue, clRed, clWhite};
+    picture.SetFormat(format);
+    picture.Canvas().Brush.Color = clRed;
+    picture.Canvas().FillRect(0, 0, width, 1);
+    picture.Canvas().FillRect(0, height - 1, width, height);
+    return picture;
+}
+
+bool SamePixels(const TBitmap& a, const TBitmap& b) {
+    if (a.Width() != b.Width() || a.Height() != b.Height())
+        return false;
+    for (int y = 0; y < a.Height(); ++y)
+        for (int x = 0; x < a.Width(); ++x)
+            if (a.Pixel(x, y) != b.Pixel(x, y))
+                return false;
+    return true;
+}
+
+} // namespace
+
+class FileDialogsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void dialogSettings();
+    void saveThenOpenEachDialogKeepsItsOwnName();
+    void cancelChangesNothing();
+    void openLargeAndSmallPictures();
+    void openBeforeDrawingEnablesSurfaceOnly();
+    void saveBeforeDrawingWritesTheBlankPicture();
+    void failedOpenShowsErrorAndKeepsPicture();
+    void saveAsksBeforeReplacing();
+    void previewShowsPictureAndSize();
+
+private:
+    QString Path(const QString& name) const { return dir_->filePath(name); }
+    void Open(const QString& path);
+    void Save(const QString& path);
+
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<TfrmMain> form;
+};
+
+void FileDialogsTest::init() {
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+    form = std::make_unique<TfrmMain>();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+}
+
+void FileDialogsTest::cleanup() {
+    form.reset();
+    dir_.reset();
+}
+
+void FileDialogsTest::Open(const QString& path) {
+    WhenShown<TOpenPictureDialog>([path](TOpenPictureDialog* dialog) { Choose(dialog, path); });
+    QTest::mouseClick(form->btnOpen, Qt::LeftButton);
+}
+
+void FileDialogsTest::Save(const QString& path) {
+    WhenShown<TSavePictureDialog>([path](TSavePictureDialog* dialog) { Choose(dialog, path); });
+    form->mniSave->trigger();
+}
+
+void FileDialogsTest::dialogSettings() {
+    QCOMPARE(form->dlgOpen()->windowTitle(), QStringLiteral("Открытие диаграммы"));
+    QCOMPARE(form->dlgSave()->windowTitle(), QStringLiteral("Сохранение диаграммы"));
+    for (QFileDialog* dialog :
+         {static_cast<QFileDialog*>(form->dlgOpen()), static_cast<QFileDialog*>(form->dlgSave())}) {
+        QCOMPARE(dialog->nameFilters(), QStringList{QStringLiteral("Bitmaps (*.bmp)")});
+        QCOMPARE(dialog->defaultSuffix(), QStringLiteral("bmp"));
+        QVERIFY(dialog->testOption(QFileDialog::DontUseNativeDialog));
+        QVERIFY(!dialog->testOption(QFileDialog::DontConfirmOverwrite));
+        QVERIFY(dialog->isSizeGripEnabled());
+    }
+    QCOMPARE(form->dlgOpen()->fileMode(), QFileDialog::ExistingFile);
+    QCOMPARE(form->dlgOpen()->acceptMode(), QFileDialog::AcceptOpen);
+    QCOMPARE(form->dlgSave()->acceptMode(), QFileDialog::AcceptSave);
+    QCOMPARE(form->dlgOpen()->FileName(), QStringLiteral("Диаграмма"));
+    QCOMPARE(form->dlgSave()->FileName(), QStringLiteral("Диаграмма"));
+}
+
+// The proposed name "Диаграмма" gets ".bmp"; afterwards each dialog proposes its own last
+// file, and the other dialog's choice does not change it.
+void FileDialogsTest::saveThenOpenEachDialogKeepsItsOwnName() {
+    form->btnRunClick(nullptr);
+    QString proposed;
+    WhenShown<TSavePictureDialog>([&proposed, this](TSavePictureDialog* dialog) {
+        proposed = NameField(dialog)->text();
+        dialog->setDirectory(dir_->path());
+        QTest::keyClick(NameField(dialog), Qt::Key_Return);
+    });
+    QTest::mouseClick(form->btnSave, Qt::LeftButton);
+    QCOMPARE(proposed, QStringLiteral("Диаграмма"));
+    const QString saved = Path(QStringLiteral("Диаграмма.bmp"));
+    QVERIFY(QFileInfo::exists(saved));
+    QCOMPARE(form->dlgSave()->FileName(), saved);
+    QVERIFY(SamePixels(ReadBmpFile(Local(saved)), *form->imgDiagramm->Picture().Current()));
+
+    SaveBmpFile(EightBitPicture(40, 30), Local(Path("other.bmp")));
+    WhenShown<TOpenPictureDialog>([&proposed, this](TOpenPictureDialog* dialog) {
+        proposed = NameField(dialog)->text();
+        Choose(dialog, Path("other.bmp"));
+    });
+    form->N2->trigger();
+    QCOMPARE(proposed, QStringLiteral("Диаграмма"));
+    QCOMPARE(form->dlgOpen()->FileName(), Path("other.bmp"));
+    QCOMPARE(form->dlgSave()->FileName(), saved);
+
+    QString directory;
+    WhenShown<TSavePictureDialog>([&](TSavePictureDialog* dialog) {
+        proposed = NameField(dialog)->text();
+        directory = dialog->directory().absolutePath();
+        dialog->reject();
+    });
+    form->mniSave->trigger();
+    QCOMPARE(proposed, QStringLiteral("Диаграмма.bmp"));
+    QCOMPARE(directory, QDir(dir_->path()).absolutePath());
+}
+
+void FileDialogsTest::cancelChangesNothing() {
+    form->btnRunClick(nullptr);
+    const TBitmap before(*form->imgDiagramm->Picture().Current());
+    WhenShown<TOpenPictureDialog>([](TOpenPictureDialog* dialog) { dialog->reject(); });
+    QTest::mouseClick(form->btnOpen, Qt::LeftButton);
+    WhenShown<TSavePictureDialog>([](TSavePictureDialog* dialog) { dialog->reject(); });
+    QTest::mouseClick(form->btnSave, Qt::LeftButton);
+    QCOMPARE(form->dlgOpen()->FileName(), QStringLiteral("Диаграмма"));
+    QCOMPARE(form->dlgSave()->FileName(), QStringLiteral("Диаграмма"));
+    QVERIFY(SamePixels(*form->imgDiagramm->Picture().Current(), before));
+    QVERIFY(QDir(dir_->path()).isEmpty());
+}
+
+// Opening takes the file's size and format and keeps the bitmap object, its canvas state and
+// the undo history; saving writes the whole picture at its own size and depth.
+void FileDialogsTest::openLargeAndSmallPictures() {
+    form->btnRunClick(nullptr);
+    form->lblUndoCount->setText(QStringLiteral("3"));
+    form->btnUndo->setEnabled(true);
+    TBitmap* bitmap = &form->imgDiagramm->Picture().Bitmap();
+    bitmap->Canvas().Brush.Color = clYellow;
+    const TBitmap large = EightBitPicture(800, 600);
+    SaveBmpFile(large, Local(Path("large.bmp")));
+    Open(Path("large.bmp"));
+    QCOMPARE(&form->imgDiagramm->Picture().Bitmap(), bitmap);
+    QCOMPARE(bitmap->Width(), 800);
+    QCOMPARE(bitmap->Height(), 600);
+    QCOMPARE(bitmap->Format().BitsPerPixel, 8);
+    QVERIFY(SamePixels(*bitmap, large));
+    QCOMPARE(bitmap->Canvas().Brush.Color, clYellow);
+    QCOMPARE(form->lblUndoCount->text(), QStringLiteral("3"));
+    QVERIFY(form->btnUndo->isEnabled());
+    QVERIFY(form->imgDiagramm->isEnabled());
+
+    Save(Path("large-again.bmp"));
+    const TBitmap written = ReadBmpFile(Local(Path("large-again.bmp")));
+    QVERIFY(SamePixels(written, large));
+    QCOMPARE(written.Format().BitsPerPixel, 8);
+    QCOMPARE(written.Format().ColorTable, large.Format().ColorTable);
+
+    SaveBmpFile(TBitmap(300, 300, clGreen), Local(Path("small.bmp")));
+    Open(Path("small.bmp"));
+    QCOMPARE(bitmap->Width(), 300);
+    QCOMPARE(bitmap->Pixel(299, 299), clGreen);
+    // The press after the small picture that the undo history refuses is tested with the press.
+}
+
+void FileDialogsTest::openBeforeDrawingEnablesSurfaceOnly() {
+    SaveBmpFile(TBitmap(300, 300, clGreen), Local(Path("small.bmp")));
+    Open(Path("small.bmp"));
+    QVERIFY(form->imgDiagramm->isEnabled());
+    QVERIFY(!form->btnSave->isEnabled());
+    QVERIFY(form->mniSave->isEnabled());
+    QCOMPARE(form->imgDiagramm->Picture().Current()->Width(), 300);
+    Save(Path("copy.bmp"));
+    QVERIFY(SamePixels(ReadBmpFile(Local(Path("copy.bmp"))), TBitmap(300, 300, clGreen)));
+    QVERIFY(!form->btnSave->isEnabled());
+}
+
+void FileDialogsTest::saveBeforeDrawingWritesTheBlankPicture() {
+    Save(Path("blank.bmp"));
+    const TBitmap written = ReadBmpFile(Local(Path("blank.bmp")));
+    QVERIFY(SamePixels(written, TBitmap(500, 500, clWhite)));
+    QCOMPARE(written.Format().BitsPerPixel, 24);
+    QVERIFY(form->imgDiagramm->Picture().Empty());
+    QVERIFY(!form->imgDiagramm->isEnabled());
+}
+
+void FileDialogsTest::failedOpenShowsErrorAndKeepsPicture() {
+    QFile bad(Path("bad.bmp"));
+    QVERIFY(bad.open(QIODevice::WriteOnly));
+    bad.write(QByteArray(40, 'X'));
+    bad.close();
+    QString message;
+    auto openBad = [&] {
+        WhenShown<TOpenPictureDialog>([&](TOpenPictureDialog* dialog) {
+            WhenShown<QMessageBox>([&](QMessageBox* box) {
+                message = box->text();
+                box->accept();
+            });
+            Choose(dialog, Path("bad.bmp"));
+        });
+        QTest::mouseClick(form->btnOpen, Qt::LeftButton);
+    };
+    // Before anything is drawn the surface stays without a picture and disabled.
+    openBad();
+    QCOMPARE(message, QStringLiteral("Bitmap image is not valid."));
+    QVERIFY(form->imgDiagramm->Picture().Empty());
+    QVERIFY(!form->imgDiagramm->isEnabled());
+
+    form->btnRunClick(nullptr);
+    const TBitmap before(*form->imgDiagramm->Picture().Current());
+    message.clear();
+    openBad();
+    QCOMPARE(message, QStringLiteral("Bitmap image is not valid."));
+    QVERIFY(SamePixels(*form->imgDiagramm->Picture().Current(), before));
+    // The next create still draws on the 500 × 500 picture.
+    form->btnRunClick(nullptr);
+    QCOMPARE(form->imgDiagramm->Picture().Current()->Width(), 500);
+}
+
+void FileDialogsTest::saveAsksBeforeReplacing() {
+    form->btnRunClick(nullptr);
+    QFile old(Path("old.bmp"));
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+    bool asked = false;
+    WhenShown<TSavePictureDialog>([&](TSavePictureDialog* dialog) {
+        WhenShown<QMessageBox>([&, dialog](QMessageBox* box) {
+            asked = true;
+            box->button(QMessageBox::No) ? box->button(QMessageBox::No)->click() : box->reject();
+            // Back in the dialog, which stays open until cancelled.
+            QTimer::singleShot(50, dialog, [dialog] {
+                QVERIFY(dialog->isVisible());
+                dialog->reject();
+            });
+        });
+        Choose(dialog, Path("old.bmp"));
+    });
+    form->mniSave->trigger();
+    QVERIFY(asked);
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), QByteArray("old"));
+}
+
+void FileDialogsTest::previewShowsPictureAndSize() {
+    SaveBmpFile(EightBitPicture(800, 600), Local(Path("large.bmp")));
+    QFile bad(Path("bad.bmp"));
+    QVERIFY(bad.open(QIODevice::WriteOnly));
+    bad.write(QByteArray(30, 'X'));
+    bad.close();
+    TOpenPictureDialog* dialog = form->dlgOpen();
+    emit dialog->currentChanged(Path("large.bmp"));
+    QCOMPARE(dialog->lblPreviewSize->text(), QStringLiteral("800 × 600"));
+    QVERIFY(!dialog->imgPreview->pixmap().isNull());
+    QVERIFY(dialog->imgPreview->pixmap().width() <= dialog->imgPreview->width());
+    QVERIFY(dialog->btnPreview->isEnabled());
+
+    QSize shown;
+    WhenShown<QDialog>([&shown](QDialog* window) {
+        if (auto* label = window->findChild<QLabel*>())
+            shown = label->pixmap().size();
+        window->accept();
+    });
+    dialog->btnPreview->click();
+    QCOMPARE(shown, QSize(800, 600));
+
+    emit dialog->currentChanged(Path("bad.bmp"));
+    QVERIFY(dialog->imgPreview->pixmap().isNull());
+    QVERIFY(dialog->lblPreviewSize->text().isEmpty());
+    QVERIFY(!dialog->btnPreview->isEnabled());
+}
+
+int main(int argc, char** argv) {
+    TApplication app(argc, argv);
+    FileDialogsTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "FileDialogsTest.moc"
