@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -213,8 +214,12 @@ void FileDialogsTest::cancelChangesNothing() {
 // the undo history; saving writes the whole picture at its own size and depth.
 void FileDialogsTest::openLargeAndSmallPictures() {
     form->btnRunClick(nullptr);
-    form->lblUndoCount->setText(QStringLiteral("3"));
-    form->btnUndo->setEnabled(true);
+    // Two presses outside the circles in split mode: two snapshots, nothing drawn.
+    form->rbnBreakApart->setChecked(true);
+    QTest::mouseClick(form->imgDiagramm, Qt::LeftButton, {}, QPoint(480, 480));
+    QTest::mouseClick(form->imgDiagramm, Qt::LeftButton, {}, QPoint(480, 480));
+    QCOMPARE(form->lblUndoCount->text(), QStringLiteral("2"));
+    const TBitmap diagram(form->imgDiagramm->Picture().Bitmap());
     TBitmap* bitmap = &form->imgDiagramm->Picture().Bitmap();
     bitmap->Canvas().Brush.Color = clYellow;
     const TBitmap large = EightBitPicture(800, 600);
@@ -226,7 +231,7 @@ void FileDialogsTest::openLargeAndSmallPictures() {
     QCOMPARE(bitmap->Format().BitsPerPixel, 8);
     QVERIFY(SamePixels(*bitmap, large));
     QCOMPARE(bitmap->Canvas().Brush.Color, clYellow);
-    QCOMPARE(form->lblUndoCount->text(), QStringLiteral("3"));
+    QCOMPARE(form->lblUndoCount->text(), QStringLiteral("2"));
     QVERIFY(form->btnUndo->isEnabled());
     QVERIFY(form->imgDiagramm->isEnabled());
 
@@ -240,7 +245,23 @@ void FileDialogsTest::openLargeAndSmallPictures() {
     Open(Path("small.bmp"));
     QCOMPARE(bitmap->Width(), 300);
     QCOMPARE(bitmap->Pixel(299, 299), clGreen);
-    // The press after the small picture that the undo history refuses is tested with the press.
+
+    // The history cannot store the small picture: the press fails before anything changes.
+    QString message;
+    WhenShown<QMessageBox>([&](QMessageBox* box) {
+        message = box->text();
+        box->accept();
+    });
+    QTest::mouseClick(form->imgDiagramm, Qt::LeftButton, {}, QPoint(100, 100));
+    QCOMPARE(message, QStringLiteral("Invalid image size."));
+    QCOMPARE(form->lblUndoCount->text(), QStringLiteral("2"));
+    QCOMPARE(bitmap->Width(), 300);
+    QCOMPARE(bitmap->Pixel(100, 100), clGreen);
+
+    // An undo ends it with the 500 × 500 picture stored before the files were opened.
+    QTest::mouseClick(form->btnUndo, Qt::LeftButton);
+    QCOMPARE(form->lblUndoCount->text(), QStringLiteral("1"));
+    QVERIFY(SamePixels(*form->imgDiagramm->Picture().Current(), diagram));
 }
 
 void FileDialogsTest::openBeforeDrawingEnablesSurfaceOnly() {
