@@ -4,6 +4,7 @@
 #include "drawing/TCanvas.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace kvarnet {
 
@@ -135,6 +136,16 @@ TCanvas& TBitmap::Canvas() {
     if (!canvas_)
         canvas_ = std::make_unique<TCanvas>(*this);
     return *canvas_;
+}
+
+bool SamePixels(const TBitmap& a, const TBitmap& b) {
+    if (a.Width() != b.Width() || a.Height() != b.Height())
+        return false;
+    const std::size_t rowBytes = static_cast<std::size_t>(a.Width()) * sizeof(TBitmap::Pixel32);
+    for (int y = 0; y < a.Height(); ++y)
+        if (std::memcmp(a.ScanLine(y), b.ScanLine(y), rowBytes) != 0)
+            return false;
+    return true;
 }
 
 } // namespace kvarnet

@@ -101,4 +101,7 @@ private:
     std::unique_ptr<TCanvas> canvas_;
 };
 
+// Whether two bitmaps have the same size and the same pixels, whatever their formats.
+bool SamePixels(const TBitmap& a, const TBitmap& b);
+
 } // namespace kvarnet

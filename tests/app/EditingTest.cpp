@@ -1,6 +1,7 @@
 // Presses on the surface through real mouse events: fills, splits, the black refusal, the
 // colour dialog, and the undo history with its counter, caption and controls.
 #include "ModalAnswerer.h"
+#include "PaintCounter.h"
 #include "app/ApplicationTitle.h"
 #include "app/TColorDialog.h"
 #include "app/TColorGrid.h"
@@ -28,15 +29,6 @@
 using namespace kvarnet;
 
 namespace {
-
-bool SamePixels(const TBitmap& a, const TBitmap& b) {
-    if (a.Width() != b.Width() || a.Height() != b.Height())
-        return false;
-    for (int y = 0; y < a.Height(); ++y)
-        if (std::memcmp(a.ScanLine(y), b.ScanLine(y), a.Width() * sizeof(TBitmap::Pixel32)) != 0)
-            return false;
-    return true;
-}
 
 // The blank diagram of the start values: 5 circles, 2 sectors, rays 2 pixels wide.
 TBitmap BlankDiagram() {
@@ -96,18 +88,6 @@ std::function<bool(QWidget*)> AnswerColour(const QColor& choose, QColor& openedO
         return true;
     };
 }
-
-class PaintCounter : public QObject {
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return QObject::eventFilter(watched, event);
-    }
-};
 
 // The segments of the blank diagram used below: the top half of the outer ring, the bottom
 // half of the innermost disc, and the corner outside the outer circle.

@@ -1,5 +1,6 @@
 #include "app/TImage.h"
 
+#include "PaintCounter.h"
 #include "drawing/TBitmap.h"
 #include "drawing/TCanvas.h"
 
@@ -29,18 +30,6 @@ TBitmap PatternBitmap(int width, int height) {
 }
 
 constexpr QRgb kBackground = qRgb(0x12, 0x34, 0x56);
-
-class PaintCounter : public QObject {
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return QObject::eventFilter(watched, event);
-    }
-};
 
 } // namespace
 

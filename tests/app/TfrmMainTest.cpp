@@ -43,16 +43,6 @@ TBitmap Expected(int circles, int sectors, int rayWidth,
     return TBitmap(*picture.Current());
 }
 
-bool SamePixels(const TBitmap& a, const TBitmap& b) {
-    if (a.Width() != b.Width() || a.Height() != b.Height())
-        return false;
-    for (int y = 0; y < a.Height(); ++y) {
-        if (std::memcmp(a.ScanLine(y), b.ScanLine(y), a.Width() * sizeof(*a.ScanLine(y))) != 0)
-            return false;
-    }
-    return true;
-}
-
 bool AllWhite(const TBitmap& bitmap) {
     for (int y = 0; y < bitmap.Height(); ++y) {
         for (int x = 0; x < bitmap.Width(); ++x) {
