@@ -22,6 +22,10 @@ struct SplitCase {
     std::optional<SplitLine> line;
 };
 
+void PrintTo(const SplitCase& c, std::ostream* out) {
+    *out << c.name << ": " << c.circles << " circles, press at (" << c.x << ", " << c.y << ")";
+}
+
 const SplitCase kSplitCases[] = {
     {"Ring3Right", 5, 370, 250, SplitLine{{400, 250}, {348, 250}}},
     {"Ring3StraightUp", 5, 250, 130, SplitLine{{250, 100}, {250, 152}}},

@@ -47,6 +47,10 @@ struct ErrorCase {
     const char* message;
 };
 
+void PrintTo(const ErrorCase& c, std::ostream* out) {
+    *out << c.name << ": \"" << c.message << '"';
+}
+
 const char* const kRead = "Stream read error";
 const char* const kInvalid = "Bitmap image is not valid";
 
@@ -364,6 +368,10 @@ struct Variant {
     const char* name;
     BmpBuilder file;
 };
+
+void PrintTo(const Variant& v, std::ostream* out) {
+    *out << v.name;
+}
 
 BmpBuilder Make(int bits, int width, std::vector<std::uint32_t> table, std::uint32_t compression,
                 std::vector<std::uint32_t> masks, std::uint32_t headerSize = 40) {
