@@ -1,6 +1,9 @@
 // A press whose snapshot cannot get memory fails through the error box before anything is
 // drawn, and the history and the picture stay as they were. Large allocations are made to
-// fail on demand by replacing the global operator new, so this is a program of its own.
+// fail on demand by replacing the global operator new, so this is a program of its own; a
+// snapshot of these presses needs blocks of over a hundred kilobytes, the widgets, events and
+// the error box far smaller ones.
+#include "AllocationFailures.h"
 #include "ModalAnswerer.h"
 #include "app/ApplicationTitle.h"
 #include "app/TColorGrid.h"
@@ -12,44 +15,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <new>
-
-// The replacements allocate with malloc and free with free, which the compiler cannot see
-// when it inlines them into a new-expression.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace {
-// While set, every allocation of at least this many bytes fails. A snapshot of these presses
-// needs blocks of over a hundred kilobytes; the widgets, events and the error box need far
-// smaller ones.
-std::size_t gFailFrom = 0;
-} // namespace
-
-void* operator new(std::size_t size) {
-    if (gFailFrom != 0 && size >= gFailFrom)
-        throw std::bad_alloc();
-    if (void* block = std::malloc(size == 0 ? 1 : size))
-        return block;
-    throw std::bad_alloc();
-}
-void operator delete(void* block) noexcept {
-    std::free(block);
-}
-void operator delete(void* block, std::size_t) noexcept {
-    std::free(block);
-}
-void* operator new[](std::size_t size) {
-    return operator new(size);
-}
-void operator delete[](void* block) noexcept {
-    std::free(block);
-}
-void operator delete[](void* block, std::size_t) noexcept {
-    std::free(block);
-}
 
 using namespace kvarnet;
 
@@ -75,7 +42,7 @@ void OutOfMemoryTest::init() {
 }
 
 void OutOfMemoryTest::cleanup() {
-    gFailFrom = 0;
+    FailAllocationsFrom(0);
     form.reset();
 }
 
@@ -99,15 +66,15 @@ void OutOfMemoryTest::pressFailsBeforeDrawingAndLosesNothing() {
             auto* box = qobject_cast<QMessageBox*>(modal);
             if (!box)
                 return false;
-            gFailFrom = 0;
+            FailAllocationsFrom(0);
             text = box->text();
             icon = box->icon();
             QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
             return true;
         });
-        gFailFrom = 100 * 1024;
+        FailAllocationsFrom(100 * 1024);
         QTest::mouseClick(form->imgDiagramm, Qt::LeftButton, {}, QPoint(250, 270));
-        gFailFrom = 0;
+        FailAllocationsFrom(0);
         QVERIFY(answerer.Answered());
     }
     QCOMPARE(text, QStringLiteral("Out of memory."));

@@ -2,6 +2,7 @@
 // picture holds at most 256 colours, whole pixels otherwise, and the differences between
 // snapshots of different forms or tables.
 #include "AllocationFailures.h"
+#include "UndoPictures.h"
 #include "drawing/Diagram.h"
 #include "drawing/Error.h"
 #include "drawing/TCanvas.h"
@@ -23,30 +24,12 @@ namespace kvarnet {
 namespace {
 
 using Pixel = TBitmap::Pixel32;
-using Pixels = std::vector<Pixel>;
-
-Pixels TopLeft(const TBitmap& bitmap) {
-    Pixels pixels;
-    for (int y = 0; y < 500; ++y)
-        pixels.insert(pixels.end(), bitmap.ScanLine(y), bitmap.ScanLine(y) + 500);
-    return pixels;
-}
 
 // A fingerprint of the top-left 500 × 500 pixels, for sessions too long to keep every copy.
 std::size_t Fingerprint(const TBitmap& bitmap) {
     const Pixels pixels = TopLeft(bitmap);
     return std::hash<std::string_view>{}(std::string_view(
         reinterpret_cast<const char*>(pixels.data()), pixels.size() * sizeof(Pixel)));
-}
-
-TBitmap Diagram(int sectors) {
-    TBitmap bitmap(500, 500);
-    TCanvas& canvas = bitmap.Canvas();
-    diagram::Clear(canvas);
-    canvas.Brush.Color = clWhite;
-    diagram::DrawCircles(canvas, 5);
-    diagram::RestoreRays(canvas, sectors, 2, diagram::Orientation::Horizontal);
-    return bitmap;
 }
 
 // A picture whose top-left 500 × 500 pixels hold exactly `colors` raw 32-bit values (at

@@ -1,6 +1,7 @@
 #include "editing/UndoHistory.h"
 
 #include "AllocationFailures.h"
+#include "UndoPictures.h"
 #include "drawing/Diagram.h"
 #include "drawing/Error.h"
 #include "drawing/TCanvas.h"
@@ -28,26 +29,6 @@ bool FailsOutOfMemory(Operation operation) {
         return std::strcmp(error.what(), "Out of memory") == 0;
     }
     return false;
-}
-
-using Pixels = std::vector<TBitmap::Pixel32>;
-
-// The top-left 500 × 500 pixels of a picture.
-Pixels TopLeft(const TBitmap& bitmap) {
-    Pixels pixels;
-    for (int y = 0; y < 500; ++y)
-        pixels.insert(pixels.end(), bitmap.ScanLine(y), bitmap.ScanLine(y) + 500);
-    return pixels;
-}
-
-TBitmap Diagram(int sectors) {
-    TBitmap bitmap(500, 500);
-    TCanvas& canvas = bitmap.Canvas();
-    diagram::Clear(canvas);
-    canvas.Brush.Color = clWhite;
-    diagram::DrawCircles(canvas, 5);
-    diagram::RestoreRays(canvas, sectors, 2, diagram::Orientation::Horizontal);
-    return bitmap;
 }
 
 // The newest snapshot as a bitmap must be a fresh 500 × 500 one holding these pixels.

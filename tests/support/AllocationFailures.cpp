@@ -10,10 +10,13 @@
 namespace {
 bool gArmed = false;
 int gAllowed = 0;
+std::size_t gFailFrom = 0;
 } // namespace
 
 void* operator new(std::size_t size) {
     if (gArmed && gAllowed-- == 0)
+        throw std::bad_alloc();
+    if (gFailFrom != 0 && size >= gFailFrom)
         throw std::bad_alloc();
     if (void* block = std::malloc(size == 0 ? 1 : size))
         return block;
@@ -44,6 +47,10 @@ AllocationsFailAfter::AllocationsFailAfter(int allowed) {
 
 AllocationsFailAfter::~AllocationsFailAfter() {
     gArmed = false;
+}
+
+void FailAllocationsFrom(std::size_t bytes) {
+    gFailFrom = bytes;
 }
 
 } // namespace kvarnet

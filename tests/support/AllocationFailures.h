@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 namespace kvarnet {
 
 // Allocation failures on demand, for the programs that link AllocationFailures.cpp, which
@@ -12,5 +14,9 @@ public:
     AllocationsFailAfter& operator=(const AllocationsFailAfter&) = delete;
     ~AllocationsFailAfter();
 };
+
+// While `bytes` is not 0, every allocation of at least that many bytes throws std::bad_alloc;
+// 0 turns it off.
+void FailAllocationsFrom(std::size_t bytes);
 
 } // namespace kvarnet
