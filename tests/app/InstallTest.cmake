@@ -1,6 +1,6 @@
-# Installs the build into a scratch prefix and checks that the program, its desktop entry and
-# its icons land where desktops look for them.
-# Usage: cmake -DBUILD_DIR=... -DPREFIX=... -P InstallTest.cmake
+# Installs the build into a scratch prefix and checks that the program, its desktop entry, its
+# icons, its AppStream metadata and its manual pages land where desktops and man look for them.
+# Usage: cmake -DBUILD_DIR=... -DAPP_ID=... -DPREFIX=... -P InstallTest.cmake
 cmake_minimum_required(VERSION 3.25)
 
 file(REMOVE_RECURSE "${PREFIX}")
@@ -12,7 +12,10 @@ endif()
 
 set(expected
     bin/kvarnet
-    share/applications/kvarnet.desktop
+    share/applications/${APP_ID}.desktop
+    share/metainfo/${APP_ID}.metainfo.xml
+    share/man/man1/kvarnet.1.gz
+    share/man/ru/man1/kvarnet.1.gz
     share/icons/hicolor/scalable/apps/kvarnet.svg
 )
 foreach(size 16 32 48 64 128 256)
@@ -25,10 +28,10 @@ foreach(file IN LISTS expected)
 endforeach()
 
 # The desktop entry must start the installed program and name the installed icon.
-file(STRINGS "${PREFIX}/share/applications/kvarnet.desktop" entry ENCODING UTF-8)
-foreach(line "Exec=kvarnet" "Icon=kvarnet" "Name=Кварнет")
+file(STRINGS "${PREFIX}/share/applications/${APP_ID}.desktop" entry ENCODING UTF-8)
+foreach(line "Exec=kvarnet" "Icon=kvarnet" "Name[ru]=Кварнет")
     if(NOT line IN_LIST entry)
-        message(FATAL_ERROR "kvarnet.desktop lacks ${line}")
+        message(FATAL_ERROR "${APP_ID}.desktop lacks ${line}")
     endif()
 endforeach()
 file(REMOVE_RECURSE "${PREFIX}")

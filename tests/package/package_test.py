@@ -1,0 +1,200 @@
+#!/usr/bin/env python3
+"""Checks of the Debian package, one per command:
+
+  build OUT BUILD_DIR VERSION     builds the package into OUT with CPack and checks its fields
+  lintian OUT                     lintian finds no error and no warning but the accepted ones
+  contents OUT BUILD_DIR          the package holds exactly what `cmake --install` installs
+  metadata OUT APP_ID VERSION     the unpacked desktop entry and AppStream metadata pass their
+                                  validators and agree with each other and the version
+  starts OUT SMOKE_TEST           the program unpacked from the package starts under Xvfb
+
+Every check but build reads the package that build left in OUT, and unpacks it with dpkg -x
+into a scratch folder of its own: nothing is installed on the machine. Exits 77 (skipped) where
+a Debian tool is missing.
+"""
+
+import glob
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+SKIP = 77
+# Lintian warnings the package keeps, each for its reason.
+ACCEPTED_WARNINGS = {
+}
+
+
+def skip(reason):
+    print(f"SKIP: {reason}")
+    sys.exit(SKIP)
+
+
+def fail(reason):
+    print(f"FAIL: {reason}")
+    sys.exit(1)
+
+
+def need(*tools):
+    for tool in tools:
+        if not shutil.which(tool):
+            skip(f"{tool} is not installed")
+
+
+def run(*command, check=True):
+    result = subprocess.run(command, capture_output=True, text=True)
+    if check and result.returncode != 0:
+        fail(f"{' '.join(command)} ended with {result.returncode}:\n"
+             f"{result.stdout}{result.stderr}")
+    return result
+
+
+def package(out):
+    found = glob.glob(os.path.join(out, "kvarnet_*.deb"))
+    if len(found) != 1:
+        fail(f"expected one package in {out}, found {found}")
+    return found[0]
+
+
+def unpack(deb):
+    root = tempfile.mkdtemp(prefix="kvarnet-package-")
+    run("dpkg", "-x", deb, root)
+    return root
+
+
+def files_under(root):
+    """Every file and symbolic link under root, as paths relative to it."""
+    found = set()
+    for folder, _, names in os.walk(root):
+        for name in names:
+            found.add(os.path.relpath(os.path.join(folder, name), root))
+    return found
+
+
+def check_build(out, build_dir, version):
+    need("cpack", "dpkg-deb", "dpkg-shlibdeps")
+    shutil.rmtree(out, ignore_errors=True)
+    run("cpack", "-G", "DEB", "--config", os.path.join(build_dir, "CPackConfig.cmake"), "-B", out)
+    deb = package(out)
+    arch = run("dpkg", "--print-architecture").stdout.strip()
+    if os.path.basename(deb) != f"kvarnet_{version}_{arch}.deb":
+        fail(f"package file name {os.path.basename(deb)}")
+    fields = {name: run("dpkg-deb", "-f", deb, name).stdout.strip()
+              for name in ("Package", "Version", "Depends", "Section", "Description")}
+    print(fields)
+    if fields["Version"] != version:
+        fail(f"package version {fields['Version']}, project version {version}")
+    # The libraries come from dpkg-shlibdeps with their lowest versions; the platform plugin
+    # is named by hand.
+    depends = [entry.strip() for entry in fields["Depends"].split(",")]
+    for library in ("libc6", "libstdc++6", "libqt6core6", "libqt6gui6", "libqt6widgets6",
+                    "libzstd1"):
+        if not any(re.fullmatch(rf"{re.escape(library)} \(>= [^)]+\)", entry)
+                   for entry in depends):
+            fail(f"Depends lacks a versioned {library}: {fields['Depends']}")
+    if "qt6-qpa-plugins" not in depends:
+        fail(f"Depends lacks qt6-qpa-plugins: {fields['Depends']}")
+
+
+def check_lintian(out):
+    need("lintian")
+    deb = package(out)
+    result = run("lintian", "--display-level", ">=warning", "--no-tag-display-limit", deb,
+                 check=False)
+    print(result.stdout, end="")
+    problems = []
+    for line in result.stdout.splitlines():
+        match = re.match(r"([EW]): kvarnet[^:]*: (\S+)", line)
+        if match and not (match.group(1) == "W" and match.group(2) in ACCEPTED_WARNINGS):
+            problems.append(line)
+    if problems or result.returncode not in (0, 1) or "E:" in result.stderr:
+        fail("lintian:\n" + "\n".join(problems) + result.stderr)
+
+
+def check_contents(out, build_dir):
+    need("dpkg")
+    deb = package(out)
+    prefix = tempfile.mkdtemp(prefix="kvarnet-install-")
+    root = unpack(deb)
+    try:
+        run("cmake", "--install", build_dir, "--prefix", os.path.join(prefix, "usr"))
+        installed, packed = files_under(prefix), files_under(root)
+        if not installed:
+            fail("cmake --install installed nothing")
+        if installed - packed:
+            fail(f"installed but not in the package: {sorted(installed - packed)}")
+        if packed - installed:
+            fail(f"in the package but not installed: {sorted(packed - installed)}")
+        print(f"{len(packed)} files, the same in the package and the installation")
+    finally:
+        shutil.rmtree(prefix)
+        shutil.rmtree(root)
+
+
+def check_metadata(out, app_id, version):
+    need("dpkg", "appstreamcli", "desktop-file-validate")
+    root = unpack(package(out))
+    try:
+        desktop = os.path.join(root, "usr/share/applications", f"{app_id}.desktop")
+        metainfo = os.path.join(root, "usr/share/metainfo", f"{app_id}.metainfo.xml")
+        for path in (desktop, metainfo):
+            if not os.path.isfile(path):
+                fail(f"the package lacks {os.path.relpath(path, root)}")
+        # desktop-file-validate exits 0 on warnings, so any output counts as a finding.
+        result = run("desktop-file-validate", desktop, check=False)
+        if result.returncode != 0 or result.stdout.strip() or result.stderr.strip():
+            fail(f"desktop-file-validate:\n{result.stdout}{result.stderr}")
+        # Errors and warnings fail; pedantic hints are not shown without --pedantic.
+        result = run("appstreamcli", "validate", "--no-net", "--no-color", metainfo,
+                     check=False)
+        print(result.stdout, end="")
+        if result.returncode != 0 or re.search(r"^[EW]: ", result.stdout, re.MULTILINE):
+            fail(f"appstreamcli validate:\n{result.stdout}{result.stderr}")
+        with open(metainfo, encoding="utf-8") as text:
+            xml = text.read()
+        for needed in (f"<id>{app_id}</id>",
+                       f'<launchable type="desktop-id">{app_id}.desktop</launchable>',
+                       f'<release version="{version}"'):
+            if needed not in xml:
+                fail(f"the metadata lacks {needed}")
+        with open(desktop, encoding="utf-8") as text:
+            entry = text.read().splitlines()
+        # The entry starts the packaged program and names an icon the package holds.
+        if "Exec=kvarnet" not in entry or not os.access(
+                os.path.join(root, "usr/bin/kvarnet"), os.X_OK):
+            fail("the desktop entry does not start the packaged usr/bin/kvarnet")
+        if "Icon=kvarnet" not in entry or not os.path.isfile(
+                os.path.join(root, "usr/share/icons/hicolor/scalable/apps/kvarnet.svg")):
+            fail("the desktop entry does not name the packaged icon")
+    finally:
+        shutil.rmtree(root)
+
+
+def check_starts(out, smoke_test):
+    need("dpkg")
+    root = unpack(package(out))
+    try:
+        result = subprocess.run([sys.executable, smoke_test,
+                                 os.path.join(root, "usr/bin/kvarnet")])
+        sys.exit(result.returncode)
+    finally:
+        shutil.rmtree(root)
+
+
+def main():
+    checks = {"build": (check_build, 3), "lintian": (check_lintian, 1),
+              "contents": (check_contents, 2), "metadata": (check_metadata, 3),
+              "starts": (check_starts, 2)}
+    if len(sys.argv) < 2 or sys.argv[1] not in checks:
+        fail(f"usage: package_test.py {'|'.join(checks)} ...")
+    check, count = checks[sys.argv[1]]
+    if len(sys.argv) - 2 != count:
+        fail(f"{sys.argv[1]} takes {count} arguments")
+    check(*sys.argv[2:])
+    print("PASS")
+
+
+if __name__ == "__main__":
+    main()
