@@ -101,7 +101,7 @@ def check_build(out, build_dir, version):
 def check_lintian(out):
     need("lintian")
     deb = package(out)
-    result = run("lintian", "--display-level", ">=warning", "--no-tag-display-limit", deb,
+    result = run("lintian", "--display-level", ">=warning", "--tag-display-limit", "0", deb,
                  check=False)
     print(result.stdout, end="")
     problems = []
@@ -146,8 +146,9 @@ def check_metadata(out, app_id, version):
         result = run("desktop-file-validate", desktop, check=False)
         if result.returncode != 0 or result.stdout.strip() or result.stderr.strip():
             fail(f"desktop-file-validate:\n{result.stdout}{result.stderr}")
-        # Errors and warnings fail; pedantic hints are not shown without --pedantic.
-        result = run("appstreamcli", "validate", "--no-net", "--no-color", metainfo,
+        # The whole tree, so that the metadata's launchable is looked for among the packaged
+        # desktop entries. Errors and warnings fail; pedantic hints are not shown.
+        result = run("appstreamcli", "validate-tree", "--no-net", "--no-color", root,
                      check=False)
         print(result.stdout, end="")
         if result.returncode != 0 or re.search(r"^[EW]: ", result.stdout, re.MULTILINE):
@@ -176,8 +177,10 @@ def check_starts(out, smoke_test):
     need("dpkg")
     root = unpack(package(out))
     try:
-        result = subprocess.run([sys.executable, smoke_test,
-                                 os.path.join(root, "usr/bin/kvarnet")])
+        program = os.path.join(root, "usr/bin/kvarnet")
+        if not os.access(program, os.X_OK):
+            fail("the package holds no program usr/bin/kvarnet")
+        result = subprocess.run([sys.executable, smoke_test, program])
         sys.exit(result.returncode)
     finally:
         shutil.rmtree(root)
