@@ -23,6 +23,10 @@ struct MemoryCase {
     std::size_t failFrom;
 };
 
+void PrintTo(const MemoryCase& failure, std::ostream* out) {
+    *out << failure.name;
+}
+
 class OpenOutOfMemory : public testing::TestWithParam<MemoryCase> {};
 
 TEST_P(OpenOutOfMemory, GivesTheSystemErrorOfCode12) {
@@ -57,6 +61,30 @@ INSTANTIATE_TEST_SUITE_P(Allocation, OpenOutOfMemory,
                          testing::Values(MemoryCase{"fileBuffer", 1000 * 1000},
                                          MemoryCase{"picture", 1200 * 1000}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A file is read into one buffer of its own size: a small picture followed by 2 MB of
+// padding opens while no block larger than the file can be had.
+TEST(OpenMemory, FileReadIntoABufferOfItsSize) {
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("kvarnet-padded-" + std::to_string(::getpid()) + ".bmp"))
+                                 .string();
+    ByteBuffer bytes = EncodeBmp(TBitmap(10, 10, clBlue));
+    bytes.resize(bytes.size() + 2 * 1024 * 1024, 0);
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+    std::string message = "(no error)";
+    FailAllocationsFrom(bytes.size() + 1);
+    try {
+        const TBitmap picture = ReadBmpFile(path);
+        EXPECT_EQ(picture.Pixel(9, 9), clBlue);
+    } catch (const std::exception& error) {
+        message = error.what();
+    }
+    FailAllocationsFrom(0);
+    std::filesystem::remove(path);
+    EXPECT_EQ(message, "(no error)");
+}
 
 } // namespace
 } // namespace kvarnet

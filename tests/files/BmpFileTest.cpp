@@ -412,6 +412,10 @@ struct FolderCase {
     fs::perms folder;
 };
 
+void PrintTo(const FolderCase& folder, std::ostream* out) {
+    *out << folder.name;
+}
+
 class SaveAsAnotherUserIn : public SaveAsAnotherUser,
                             public testing::WithParamInterface<FolderCase> {};
 
