@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <new>
+#include <span>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -32,6 +34,8 @@ public:
             ::close(fd_);
     }
     int Get() const { return fd_; }
+    // Gives up the descriptor without closing it.
+    void Release() { fd_ = -1; }
     // Closes now; false when the system reports an error (a delayed write failure).
     bool Close() {
         const int fd = fd_;
@@ -65,15 +69,11 @@ private:
     bool restore_ = false;
 };
 
-// The file's bytes, read once into a buffer of the size the file has; a file that grows
-// meanwhile is read up to that size, one that shrinks up to its end.
-ByteBuffer ReadKnownSize(int fd, const struct stat& info) {
-    if (static_cast<std::uint64_t>(info.st_size) > kMaxBmpFileBytes)
-        throw SystemError(EFBIG);
-    ByteBuffer data(static_cast<std::size_t>(info.st_size));
+// Reads up to `capacity` bytes into `data`; the number read, fewer only at the end of the file.
+std::size_t ReadInto(int fd, std::uint8_t* data, std::size_t capacity) {
     std::size_t size = 0;
-    while (size < data.size()) {
-        const ssize_t got = ::read(fd, data.data() + size, data.size() - size);
+    while (size < capacity) {
+        const ssize_t got = ::read(fd, data + size, capacity - size);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
@@ -82,9 +82,92 @@ ByteBuffer ReadKnownSize(int fd, const struct stat& info) {
             break;
         size += static_cast<std::size_t>(got);
     }
-    data.resize(size);
+    return size;
+}
+
+// The size of the plain file open as `fd`, refused as too large beyond kMaxBmpFileBytes.
+std::size_t KnownSize(const struct stat& info) {
+    if (static_cast<std::uint64_t>(info.st_size) > kMaxBmpFileBytes)
+        throw SystemError(EFBIG);
+    return static_cast<std::size_t>(info.st_size);
+}
+
+// The file's bytes, read once into a buffer of the size the file has; a file that grows
+// meanwhile is read up to that size, one that shrinks up to its end.
+ByteBuffer ReadKnownSize(int fd, const struct stat& info) {
+    ByteBuffer data(KnownSize(info));
+    data.resize(ReadInto(fd, data.data(), data.size()));
     return data;
 }
+
+// A plain file mapped into memory for reading, so that decoding reads the file's pages where
+// they are instead of a copy. Should another program cut the file short meanwhile, the pages
+// that disappear read as zeros instead of faulting, and Lost() tells: the content is then not
+// the file's.
+class FileMapping {
+public:
+    FileMapping(int fd, std::size_t size) : size_(size) {
+        void* memory = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+        if (memory == MAP_FAILED)
+            return;
+        struct sigaction onBusError {};
+        onBusError.sa_sigaction = &FileMapping::OnBusError;
+        onBusError.sa_flags = SA_SIGINFO;
+        sigemptyset(&onBusError.sa_mask);
+        gPageSize = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+        gStart = static_cast<std::uint8_t*>(memory);
+        gSize = size;
+        gLost = 0;
+        if (::sigaction(SIGBUS, &onBusError, &gPrevious) != 0) {
+            ::munmap(memory, size);
+            gStart = nullptr;
+            return;
+        }
+        data_ = gStart;
+    }
+    FileMapping(const FileMapping&) = delete;
+    FileMapping& operator=(const FileMapping&) = delete;
+    ~FileMapping() {
+        if (!data_)
+            return;
+        ::sigaction(SIGBUS, &gPrevious, nullptr);
+        gStart = nullptr;
+        ::munmap(data_, size_);
+    }
+    // Null when the file could not be mapped.
+    const std::uint8_t* Data() const { return data_; }
+    bool Lost() const { return gLost != 0; }
+
+private:
+    // A fault inside the mapping: the rest of it from the faulting page on becomes zeros. A
+    // fault anywhere else is not the mapping's: the previous handling takes it over.
+    static void OnBusError(int, siginfo_t* info, void*) {
+        auto* at = static_cast<std::uint8_t*>(info->si_addr);
+        if (gStart && at >= gStart && at < gStart + gSize) {
+            std::uint8_t* page =
+                gStart + static_cast<std::size_t>(at - gStart) / gPageSize * gPageSize;
+            const std::size_t rest = gSize - static_cast<std::size_t>(page - gStart);
+            if (::mmap(page, rest, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) !=
+                MAP_FAILED) {
+                gLost = 1;
+                return;
+            }
+        }
+        ::sigaction(SIGBUS, &gPrevious, nullptr);
+    }
+
+    static inline std::uint8_t* gStart = nullptr;
+    static inline std::size_t gSize = 0;
+    static inline std::size_t gPageSize = 4096;
+    static inline volatile sig_atomic_t gLost = 0;
+    static inline struct sigaction gPrevious {};
+
+    std::size_t size_;
+    std::uint8_t* data_ = nullptr;
+};
+
+// Files from this size on are mapped rather than read.
+constexpr std::size_t kMappedFileBytes = std::size_t{64} << 10;
 
 // False with errno set when not every byte could be written.
 bool WriteAll(int fd, const ByteBuffer& bytes) {
@@ -274,20 +357,28 @@ Replaced ReplaceSafely(const std::string& target, const std::string& path, const
     return Replaced::Done;
 }
 
-} // namespace
-
-ByteBuffer ReadFileBytes(const std::string& path) {
+// Opens the plain file at `path` for reading, its description in `info`.
+int OpenPlainFile(const std::string& path, struct stat& info) {
     // Not waiting for a writer when the path is a pipe: it is refused below.
     FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (file.Get() < 0)
         throw CannotOpenFileError(path, errno);
-    struct stat info {};
     if (::fstat(file.Get(), &info) != 0)
         throw CannotOpenFileError(path, errno);
     if (S_ISDIR(info.st_mode))
         throw CannotOpenFileError(path, EISDIR);
     if (!S_ISREG(info.st_mode))
         throw NotAFileError(path);
+    const int fd = file.Get();
+    file.Release();
+    return fd;
+}
+
+} // namespace
+
+ByteBuffer ReadFileBytes(const std::string& path) {
+    struct stat info {};
+    FileDescriptor file(OpenPlainFile(path, info));
     ByteBuffer data = ReadKnownSize(file.Get(), info);
     file.Close();
     return data;
@@ -295,7 +386,19 @@ ByteBuffer ReadFileBytes(const std::string& path) {
 
 TBitmap ReadBmpFile(const std::string& path) {
     try {
-        return DecodeBmp(ReadFileBytes(path));
+        struct stat info {};
+        FileDescriptor file(OpenPlainFile(path, info));
+        const std::size_t size = KnownSize(info);
+        if (size >= kMappedFileBytes) {
+            const FileMapping mapping(file.Get(), size);
+            if (mapping.Data()) {
+                TBitmap picture = DecodeBmp(std::span<const std::uint8_t>(mapping.Data(), size));
+                if (mapping.Lost())
+                    throw StreamReadError();
+                return picture;
+            }
+        }
+        return DecodeBmp(ReadKnownSize(file.Get(), info));
     } catch (const std::bad_alloc&) {
         // The file or its picture did not fit in memory: as for a picture the system
         // refuses to make.

@@ -19,6 +19,8 @@ namespace {
 
 struct MemoryCase {
     const char* name;
+    // The picture's side, at 24 bits.
+    int side;
     // Allocations of at least this many bytes fail.
     std::size_t failFrom;
 };
@@ -30,12 +32,11 @@ void PrintTo(const MemoryCase& failure, std::ostream* out) {
 class OpenOutOfMemory : public testing::TestWithParam<MemoryCase> {};
 
 TEST_P(OpenOutOfMemory, GivesTheSystemErrorOfCode12) {
-    // 600 × 600 at 24 bits: a file of about 1.08 MB and a picture of 1.44 MB.
     const std::string path = (std::filesystem::temp_directory_path() /
                               ("kvarnet-memory-" + std::to_string(::getpid()) + ".bmp"))
                                  .string();
     {
-        const ByteBuffer bytes = EncodeBmp(TBitmap(600, 600, clBlue));
+        const ByteBuffer bytes = EncodeBmp(TBitmap(GetParam().side, GetParam().side, clBlue));
         std::ofstream(path, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()),
                    static_cast<std::streamsize>(bytes.size()));
@@ -58,8 +59,10 @@ TEST_P(OpenOutOfMemory, GivesTheSystemErrorOfCode12) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Allocation, OpenOutOfMemory,
-                         testing::Values(MemoryCase{"fileBuffer", 1000 * 1000},
-                                         MemoryCase{"picture", 1200 * 1000}),
+                         // A file of 30 kB read into a buffer, a picture of 40 kB; a file
+                         // of 1.08 MB mapped, a picture of 1.44 MB.
+                         testing::Values(MemoryCase{"fileBuffer", 100, 20 * 1000},
+                                         MemoryCase{"picture", 600, 1200 * 1000}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A file is read into one buffer of its own size: a small picture followed by 2 MB of

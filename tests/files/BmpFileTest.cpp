@@ -353,6 +353,30 @@ TEST_F(BmpFileTest, SaveToABindMountedFile) {
     EXPECT_EQ(Read(Path("source.bmp")), test::ToBytes(EncodeBmp(picture)));
 }
 
+// A file cut short by another program while it is being read fails the open with an error,
+// never with a crash.
+TEST_F(BmpFileTest, FileCutShortWhileOpening) {
+    TBitmap picture(1000, 1000, clBlue);
+    const Bytes whole = test::ToBytes(EncodeBmp(picture));
+    Write(Path("moving.bmp"), whole);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        for (;;) {
+            ::truncate(Path("moving.bmp").c_str(), 100);
+            ::truncate(Path("moving.bmp").c_str(), static_cast<off_t>(whole.size()));
+        }
+    }
+    int opened = 0, refused = 0;
+    for (int i = 0; i < 200; ++i) {
+        const std::string error = ErrorOf([&] { LoadBmpFile(Path("moving.bmp"), picture); });
+        (error == "(no error)" ? opened : refused) += 1;
+    }
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    EXPECT_EQ(opened + refused, 200);
+}
+
 // Saves by another user: `nobody`, through setpriv, when the tests run as root.
 class SaveAsAnotherUser : public BmpFileTest {
 protected:
