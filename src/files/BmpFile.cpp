@@ -100,74 +100,31 @@ ByteBuffer ReadKnownSize(int fd, const struct stat& info) {
     return data;
 }
 
-// A plain file mapped into memory for reading, so that decoding reads the file's pages where
-// they are instead of a copy. Should another program cut the file short meanwhile, the pages
-// that disappear read as zeros instead of faulting, and Lost() tells: the content is then not
-// the file's.
-class FileMapping {
+// A buffer for a large file, taken from the system in large pages where it has them, so that
+// filling it costs few page faults; given back when it goes out of scope.
+class LargeBuffer {
 public:
-    FileMapping(int fd, std::size_t size) : size_(size) {
-        void* memory = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+    static constexpr std::size_t kPage = std::size_t{2} << 20;
+    explicit LargeBuffer(std::size_t size) : size_((size + kPage - 1) / kPage * kPage) {
+        void* memory =
+            ::mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (memory == MAP_FAILED)
-            return;
-        struct sigaction onBusError {};
-        onBusError.sa_sigaction = &FileMapping::OnBusError;
-        onBusError.sa_flags = SA_SIGINFO;
-        sigemptyset(&onBusError.sa_mask);
-        gPageSize = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-        gStart = static_cast<std::uint8_t*>(memory);
-        gSize = size;
-        gLost = 0;
-        if (::sigaction(SIGBUS, &onBusError, &gPrevious) != 0) {
-            ::munmap(memory, size);
-            gStart = nullptr;
-            return;
-        }
-        data_ = gStart;
+            throw std::bad_alloc();
+        data_ = static_cast<std::uint8_t*>(memory);
+        ::madvise(data_, size_, MADV_HUGEPAGE);
     }
-    FileMapping(const FileMapping&) = delete;
-    FileMapping& operator=(const FileMapping&) = delete;
-    ~FileMapping() {
-        if (!data_)
-            return;
-        ::sigaction(SIGBUS, &gPrevious, nullptr);
-        gStart = nullptr;
-        ::munmap(data_, size_);
-    }
-    // Null when the file could not be mapped.
-    const std::uint8_t* Data() const { return data_; }
-    bool Lost() const { return gLost != 0; }
+    LargeBuffer(const LargeBuffer&) = delete;
+    LargeBuffer& operator=(const LargeBuffer&) = delete;
+    ~LargeBuffer() { ::munmap(data_, size_); }
+    std::uint8_t* Data() const { return data_; }
 
 private:
-    // A fault inside the mapping: the rest of it from the faulting page on becomes zeros. A
-    // fault anywhere else is not the mapping's: the previous handling takes it over.
-    static void OnBusError(int, siginfo_t* info, void*) {
-        auto* at = static_cast<std::uint8_t*>(info->si_addr);
-        if (gStart && at >= gStart && at < gStart + gSize) {
-            std::uint8_t* page =
-                gStart + static_cast<std::size_t>(at - gStart) / gPageSize * gPageSize;
-            const std::size_t rest = gSize - static_cast<std::size_t>(page - gStart);
-            if (::mmap(page, rest, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) !=
-                MAP_FAILED) {
-                gLost = 1;
-                return;
-            }
-        }
-        ::sigaction(SIGBUS, &gPrevious, nullptr);
-    }
-
-    static inline std::uint8_t* gStart = nullptr;
-    static inline std::size_t gSize = 0;
-    static inline std::size_t gPageSize = 4096;
-    static inline volatile sig_atomic_t gLost = 0;
-    static inline struct sigaction gPrevious {};
-
     std::size_t size_;
     std::uint8_t* data_ = nullptr;
 };
 
-// Files from this size on are mapped rather than read.
-constexpr std::size_t kMappedFileBytes = std::size_t{64} << 10;
+// Files from this size on are read into a LargeBuffer.
+constexpr std::size_t kLargeFileBytes = std::size_t{4} << 20;
 
 // False with errno set when not every byte could be written.
 bool WriteAll(int fd, const ByteBuffer& bytes) {
@@ -389,16 +346,12 @@ TBitmap ReadBmpFile(const std::string& path) {
         struct stat info {};
         FileDescriptor file(OpenPlainFile(path, info));
         const std::size_t size = KnownSize(info);
-        if (size >= kMappedFileBytes) {
-            const FileMapping mapping(file.Get(), size);
-            if (mapping.Data()) {
-                TBitmap picture = DecodeBmp(std::span<const std::uint8_t>(mapping.Data(), size));
-                if (mapping.Lost())
-                    throw StreamReadError();
-                return picture;
-            }
-        }
-        return DecodeBmp(ReadKnownSize(file.Get(), info));
+        if (size < kLargeFileBytes)
+            return DecodeBmp(ReadKnownSize(file.Get(), info));
+        const LargeBuffer buffer(size);
+        const std::size_t got = ReadInto(file.Get(), buffer.Data(), size);
+        file.Close();
+        return DecodeBmp(std::span<const std::uint8_t>(buffer.Data(), got));
     } catch (const std::bad_alloc&) {
         // The file or its picture did not fit in memory: as for a picture the system
         // refuses to make.

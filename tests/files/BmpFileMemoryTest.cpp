@@ -59,8 +59,8 @@ TEST_P(OpenOutOfMemory, GivesTheSystemErrorOfCode12) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Allocation, OpenOutOfMemory,
-                         // A file of 30 kB read into a buffer, a picture of 40 kB; a file
-                         // of 1.08 MB mapped, a picture of 1.44 MB.
+                         // A file of 30 kB and a picture of 40 kB; a file of 1.08 MB and a
+                         // picture of 1.44 MB.
                          testing::Values(MemoryCase{"fileBuffer", 100, 20 * 1000},
                                          MemoryCase{"picture", 600, 1200 * 1000}),
                          [](const auto& info) { return std::string(info.param.name); });

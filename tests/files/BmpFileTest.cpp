@@ -353,8 +353,8 @@ TEST_F(BmpFileTest, SaveToABindMountedFile) {
     EXPECT_EQ(Read(Path("source.bmp")), test::ToBytes(EncodeBmp(picture)));
 }
 
-// A file cut short by another program while it is being read fails the open with an error,
-// never with a crash.
+// A file cut short or grown by another program while it is being read opens or fails with
+// an error, never with a crash.
 TEST_F(BmpFileTest, FileCutShortWhileOpening) {
     TBitmap picture(1000, 1000, clBlue);
     const Bytes whole = test::ToBytes(EncodeBmp(picture));
