@@ -2,18 +2,31 @@
 // bits and 8-bit run-length encoded, in MB/s of the picture held in memory (4 bytes a pixel),
 // each beside a floor measured in the same run: writing a fresh buffer of the picture's size
 // once. Qt's own reader decodes the same files for comparison.
+//
+// Opening and saving through the file functions, as the editor's Open and Save do (files on
+// tmpfs, /dev/shm where there is one), beside decoding and encoding the same bytes in memory:
+// each round times both, one after the other, in processor time of the thread (the system's
+// work for it included), and the figure is the median of the rounds' ratios, so that a shared
+// machine's noise cancels.
 
 #include "drawing/TCanvas.h"
 #include "files/BmpDecoder.h"
 #include "files/BmpEncoder.h"
+#include "files/BmpFile.h"
 
 #include <QByteArray>
 #include <QImage>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <time.h>
+#include <unistd.h>
 #include <vector>
 
 namespace kvarnet {
@@ -166,6 +179,145 @@ void QtDecode(benchmark::State& state, int side, Kind kind, bool toRgb32) {
     Report(state, side);
 }
 
+// A picture like a photograph: smooth shading in every channel with fine grain on top, so
+// that neighbouring pixels differ a little and no two rows are alike.
+TBitmap MakePhoto(int side, int bitsPerPixel) {
+    TBitmap picture(side, side, clWhite);
+    if (bitsPerPixel == 32) {
+        TBitmapFormat format;
+        format.BitsPerPixel = 32;
+        format.RedMask = 0xFF0000;
+        format.GreenMask = 0xFF00;
+        format.BlueMask = 0xFF;
+        picture.SetFormat(format);
+    }
+    std::uint32_t grain = 12345;
+    for (int y = 0; y < side; ++y) {
+        TBitmap::Pixel32* row = picture.ScanLine(y);
+        for (int x = 0; x < side; ++x) {
+            grain = grain * 1664525u + 1013904223u;
+            const int noise = static_cast<int>(grain >> 28) - 8;
+            const auto channel = [&](int value) {
+                return static_cast<std::uint32_t>(std::clamp(value + noise, 0, 255));
+            };
+            const int r = 128 + static_cast<int>(100 * std::sin(x * 0.004 + y * 0.001));
+            const int g = 128 + static_cast<int>(90 * std::cos(y * 0.003 - x * 0.002));
+            const int b = (x + y) * 255 / (2 * side);
+            row[x] = channel(r) << 16 | channel(g) << 8 | channel(b);
+        }
+    }
+    return picture;
+}
+
+// Where the file benchmarks write: tmpfs, so that the figures show the program's own work.
+std::string BenchFolder() {
+    const std::filesystem::path shm("/dev/shm");
+    return (std::filesystem::is_directory(shm) ? shm : std::filesystem::temp_directory_path())
+        .string();
+}
+
+// Processor time of this thread, the system's work for it included (on tmpfs a file's
+// reading and writing are all such work), so that other programs' load does not count.
+double ThreadSeconds() {
+    struct timespec now {};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// Reports the median of the rounds' ratios of the file function's time to the in-memory
+// step's, and the median times of both.
+void ReportRatios(benchmark::State& state, std::vector<double> ratios, std::vector<double> file,
+                  std::vector<double> memory) {
+    const auto median = [](std::vector<double>& values) {
+        if (values.empty())
+            return 0.0;
+        std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+        return values[values.size() / 2];
+    };
+    state.counters["ratio"] = median(ratios);
+    state.counters["file_ms"] = median(file) * 1e3;
+    state.counters["memory_ms"] = median(memory) * 1e3;
+}
+
+// ReadBmpFile of a file against DecodeBmp of the same bytes, round by round.
+void OpenVsDecode(benchmark::State& state, const std::string& name, const TBitmap& source) {
+    const ByteBuffer bytes = EncodeBmp(source);
+    const std::string path = BenchFolder() + "/kvarnet-bench-" + std::to_string(::getpid()) + "-" +
+                             std::to_string(source.Width()) + ".bmp";
+    SaveBmpFile(source, path);
+    std::vector<double> ratios, file, memory;
+    for (auto _ : state) {
+        double start = ThreadSeconds();
+        {
+            TBitmap picture = DecodeBmp(bytes);
+            benchmark::DoNotOptimize(picture.ScanLine(0));
+        }
+        const double decoded = ThreadSeconds() - start;
+        start = ThreadSeconds();
+        {
+            TBitmap picture = ReadBmpFile(path);
+            benchmark::DoNotOptimize(picture.ScanLine(0));
+        }
+        const double read = ThreadSeconds() - start;
+        ratios.push_back(read / decoded);
+        file.push_back(read);
+        memory.push_back(decoded);
+    }
+    std::remove(path.c_str());
+    ReportRatios(state, std::move(ratios), std::move(file), std::move(memory));
+    state.SetLabel(name + ": ReadBmpFile / DecodeBmp");
+}
+
+// SaveBmpFile of a picture against EncodeBmp of it, round by round; the file is replaced
+// each round, as saving again does.
+void SaveVsEncode(benchmark::State& state, const std::string& name, const TBitmap& picture) {
+    const std::string path = BenchFolder() + "/kvarnet-bench-save-" + std::to_string(::getpid()) +
+                             "-" + std::to_string(picture.Width()) + ".bmp";
+    std::vector<double> ratios, file, memory;
+    for (auto _ : state) {
+        double start = ThreadSeconds();
+        {
+            ByteBuffer bytes = EncodeBmp(picture);
+            benchmark::DoNotOptimize(bytes.data());
+        }
+        const double encoded = ThreadSeconds() - start;
+        start = ThreadSeconds();
+        SaveBmpFile(picture, path);
+        const double saved = ThreadSeconds() - start;
+        ratios.push_back(saved / encoded);
+        file.push_back(saved);
+        memory.push_back(encoded);
+    }
+    std::remove(path.c_str());
+    ReportRatios(state, std::move(ratios), std::move(file), std::move(memory));
+    state.SetLabel(name + ": SaveBmpFile / EncodeBmp");
+}
+
+// The pictures of the file benchmarks, made once and kept for the whole run.
+void RegisterFileBenchmarks() {
+    struct Case {
+        std::string name;
+        std::shared_ptr<TBitmap> picture;
+    };
+    const std::vector<Case> cases = {
+        {"diagram24bit/500", std::make_shared<TBitmap>(DecodeBmp(MakeFile(500, Kind::Rgb24)))},
+        {"photo24bit/4000", std::make_shared<TBitmap>(MakePhoto(4000, 24))},
+        {"photo32bit/4000", std::make_shared<TBitmap>(MakePhoto(4000, 32))},
+    };
+    for (const Case& c : cases) {
+        benchmark::RegisterBenchmark(
+            ("BM_OpenVsDecode/" + c.name).c_str(),
+            [c](benchmark::State& state) { OpenVsDecode(state, c.name, *c.picture); })
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark(
+            ("BM_SaveVsEncode/" + c.name).c_str(),
+            [c](benchmark::State& state) { SaveVsEncode(state, c.name, *c.picture); })
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+    }
+}
+
 } // namespace
 } // namespace kvarnet
 
@@ -187,6 +339,7 @@ int main(int argc, char** argv) {
                     ->Unit(benchmark::kMillisecond);
         }
     }
+    RegisterFileBenchmarks();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -11,6 +11,7 @@
 #include <QResource>
 #include <QTranslator>
 #include <exception>
+#include <new>
 
 namespace kvarnet {
 
@@ -29,6 +30,12 @@ QIcon ApplicationIcon() {
             QPixmap::fromImage(QImage(pixels.data(), size, size, QImage::Format_ARGB32)));
     }
     return icon;
+}
+
+// What the error box says whenever memory runs out, as the undo history says it; the system's
+// own text for the exception names a type, not the problem.
+QString OutOfMemoryMessage() {
+    return QStringLiteral("Out of memory");
 }
 
 } // namespace
@@ -52,6 +59,8 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
 void TApplication::RunHandler(const std::function<void()>& handler) {
     try {
         handler();
+    } catch (const std::bad_alloc&) {
+        ShowException(OutOfMemoryMessage());
     } catch (const std::exception& error) {
         ShowException(QString::fromUtf8(error.what()));
     }
@@ -63,6 +72,8 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
     // of the toolkit's code as possible.
     try {
         return QApplication::notify(receiver, event);
+    } catch (const std::bad_alloc&) {
+        ShowException(OutOfMemoryMessage());
     } catch (const std::exception& error) {
         ShowException(QString::fromUtf8(error.what()));
     }

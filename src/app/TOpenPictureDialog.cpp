@@ -11,9 +11,12 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QShowEvent>
+#include <QTimer>
 #include <QVBoxLayout>
-#include <cstring>
-#include <new>
+#include <algorithm>
+#include <optional>
+#include <sys/stat.h>
 
 namespace kvarnet {
 
@@ -21,27 +24,28 @@ namespace {
 
 constexpr int kPreviewSide = 160;
 
-QImage ToImage(const TBitmap& bitmap) {
-    QImage image(bitmap.Width(), bitmap.Height(), QImage::Format_RGB32);
-    if (image.isNull())
-        return image;
-    for (int y = 0; y < bitmap.Height(); ++y)
-        std::memcpy(image.scanLine(y), bitmap.ScanLine(y),
-                    static_cast<std::size_t>(bitmap.Width()) * sizeof(TBitmap::Pixel32));
-    return image;
+// The picture of a file as the editor would open it, or nothing for anything the reader
+// refuses or that is no plain file.
+std::optional<TBitmap> ReadPicture(const QString& path) {
+    if (!QFileInfo(path).isFile())
+        return std::nullopt;
+    try {
+        return ReadBmpFile(QFile::encodeName(path).toStdString());
+    } catch (const std::exception&) {
+    }
+    return std::nullopt;
 }
 
-// The picture of a file as the editor would open it; a null image for anything the reader
-// refuses or that is no file.
-QImage ReadPicture(const QString& path) {
-    if (!QFileInfo(path).isFile())
-        return {};
-    try {
-        return ToImage(ReadBmpFile(QFile::encodeName(path).toStdString()));
-    } catch (const Error&) {
-    } catch (const std::bad_alloc&) {
-    }
-    return {};
+// The picture scaled to fit a square of `side` pixels, never enlarged; the picture's pixels
+// are read where they are, without a full-size copy.
+QImage Fitted(const TBitmap& picture, int side) {
+    const QImage view(reinterpret_cast<const uchar*>(picture.ScanLine(0)), picture.Width(),
+                      picture.Height(),
+                      static_cast<qsizetype>(picture.Width()) * qsizetype{sizeof(TBitmap::Pixel32)},
+                      QImage::Format_RGB32);
+    if (picture.Width() <= side && picture.Height() <= side)
+        return view.copy();
+    return view.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 
 } // namespace
@@ -83,17 +87,20 @@ TOpenPictureDialog::TOpenPictureDialog(QWidget* parent, const QString& title, Ac
     if (auto* grid = qobject_cast<QGridLayout*>(layout()))
         grid->addWidget(pane, 0, grid->columnCount(), grid->rowCount(), 1);
 
-    connect(this, &QFileDialog::currentChanged, this, &TOpenPictureDialog::ShowPreview);
+    connect(this, &QFileDialog::currentChanged, this, &TOpenPictureDialog::SelectionChanged);
     connect(btnPreview, &QPushButton::clicked, this, &TOpenPictureDialog::ShowLarger);
 }
 
 bool TOpenPictureDialog::Execute() {
+    showing_ = true;
     const QFileInfo current(fileName_);
     if (current.isAbsolute())
         setDirectory(current.absolutePath());
+    pending_ = current.isAbsolute() ? current.absoluteFilePath() : QString();
     selectFile(current.fileName());
-    ShowPreview(current.isAbsolute() ? current.absoluteFilePath() : QString());
-    if (exec() != Accepted)
+    const int result = exec();
+    showing_ = false;
+    if (result != Accepted)
         return false;
     const QStringList files = selectedFiles();
     if (files.isEmpty())
@@ -102,25 +109,57 @@ bool TOpenPictureDialog::Execute() {
     return true;
 }
 
+void TOpenPictureDialog::showEvent(QShowEvent* event) {
+    QFileDialog::showEvent(event);
+    // The dialog shows first; the preview, which may take a while for a large picture,
+    // follows from the event loop.
+    QTimer::singleShot(0, this, [this] {
+        showing_ = false;
+        if (isVisible())
+            ShowPreview(pending_);
+    });
+}
+
+void TOpenPictureDialog::SelectionChanged(const QString& path) {
+    pending_ = path;
+    if (!showing_)
+        ShowPreview(path);
+}
+
 void TOpenPictureDialog::ShowPreview(const QString& path) {
-    preview_ = ReadPicture(path);
+    FileState state;
+    state.path = path;
+    struct stat info {};
+    if (!path.isEmpty() && ::stat(QFile::encodeName(path).constData(), &info) == 0) {
+        state.device = info.st_dev;
+        state.inode = info.st_ino;
+        state.size = info.st_size;
+        state.modified = qint64{info.st_mtim.tv_sec} * 1000000000 + info.st_mtim.tv_nsec;
+    }
+    if (state == previewOf_ && !path.isEmpty())
+        return;
+    previewOf_ = state;
+    preview_ = {};
+    pictureSize_ = {};
+    if (const std::optional<TBitmap> picture = ReadPicture(path); picture && !picture->Empty()) {
+        preview_ = Fitted(*picture, kPreviewSide - 4);
+        pictureSize_ = QSize(picture->Width(), picture->Height());
+    }
     btnPreview->setEnabled(!preview_.isNull());
     if (preview_.isNull()) {
         imgPreview->clear();
         lblPreviewSize->clear();
         return;
     }
-    const QImage fitted =
-        preview_.width() <= kPreviewSide - 4 && preview_.height() <= kPreviewSide - 4
-            ? preview_
-            : preview_.scaled(kPreviewSide - 4, kPreviewSide - 4, Qt::KeepAspectRatio,
-                              Qt::SmoothTransformation);
-    imgPreview->setPixmap(QPixmap::fromImage(fitted));
-    lblPreviewSize->setText(QStringLiteral("%1 × %2").arg(preview_.width()).arg(preview_.height()));
+    imgPreview->setPixmap(QPixmap::fromImage(preview_));
+    lblPreviewSize->setText(
+        QStringLiteral("%1 × %2").arg(pictureSize_.width()).arg(pictureSize_.height()));
 }
 
 void TOpenPictureDialog::ShowLarger() {
-    if (preview_.isNull())
+    // The full picture is read again for the window and let go when it closes.
+    const std::optional<TBitmap> full = ReadPicture(previewOf_.path);
+    if (!full || full->Empty())
         return;
     QDialog window(this);
     window.setObjectName(QStringLiteral("frmPreview"));
@@ -128,7 +167,7 @@ void TOpenPictureDialog::ShowLarger() {
     auto* layout = new QVBoxLayout(&window);
     auto* scroller = new QScrollArea(&window);
     auto* picture = new QLabel;
-    picture->setPixmap(QPixmap::fromImage(preview_));
+    picture->setPixmap(QPixmap::fromImage(Fitted(*full, std::max(full->Width(), full->Height()))));
     scroller->setWidget(picture);
     scroller->setAlignment(Qt::AlignCenter);
     layout->addWidget(scroller);
@@ -137,7 +176,7 @@ void TOpenPictureDialog::ShowLarger() {
     layout->addWidget(close, 0, Qt::AlignRight);
     // As large as the picture, within most of the screen.
     const QSize room = screen() ? screen()->availableSize() * 0.8 : QSize(800, 600);
-    window.resize(preview_.size().boundedTo(room) + QSize(40, 80));
+    window.resize(QSize(full->Width(), full->Height()).boundedTo(room) + QSize(40, 80));
     window.exec();
 }
 

@@ -35,13 +35,33 @@ public:
 
 protected:
     TOpenPictureDialog(QWidget* parent, const QString& title, AcceptMode mode);
+    void showEvent(QShowEvent* event) override;
 
 private:
+    // Which file a preview was made from, and as it was then: the same path naming the same
+    // unchanged file is not decoded again.
+    struct FileState {
+        QString path;
+        quint64 device = 0;
+        quint64 inode = 0;
+        qint64 size = -1;
+        qint64 modified = 0;
+        bool operator==(const FileState&) const = default;
+    };
+
+    void SelectionChanged(const QString& path);
     void ShowPreview(const QString& path);
     void ShowLarger();
 
     QString fileName_;
+    // Only the preview-sized picture is kept, with the size of the picture it shows.
     QImage preview_;
+    QSize pictureSize_;
+    FileState previewOf_;
+    // While the dialog is on its way to the screen, the selected file waits here and is
+    // previewed once the dialog shows.
+    QString pending_;
+    bool showing_ = false;
 };
 
 } // namespace kvarnet

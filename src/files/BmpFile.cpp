@@ -4,11 +4,20 @@
 #include "files/BmpEncoder.h"
 #include "files/FileErrors.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <new>
+#include <span>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace kvarnet {
 
@@ -25,6 +34,8 @@ public:
             ::close(fd_);
     }
     int Get() const { return fd_; }
+    // Gives up the descriptor without closing it.
+    void Release() { fd_ = -1; }
     // Closes now; false when the system reports an error (a delayed write failure).
     bool Close() {
         const int fd = fd_;
@@ -36,20 +47,33 @@ private:
     int fd_;
 };
 
-ByteBuffer ReadAll(int fd, const struct stat& info) {
-    ByteBuffer data;
-    if (S_ISREG(info.st_mode)) {
-        if (static_cast<std::uint64_t>(info.st_size) > kMaxBmpFileBytes)
-            throw SystemError(EFBIG);
-        data.reserve(static_cast<std::size_t>(info.st_size));
+// While it lives, a write beyond the process's file-size limit fails with EFBIG like any
+// other failed write, instead of the signal ending the program.
+class FileSizeSignalIgnored {
+public:
+    FileSizeSignalIgnored() {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        restore_ = ::sigaction(SIGXFSZ, &ignore, &previous_) == 0;
     }
-    constexpr std::size_t kChunk = std::size_t{1} << 16;
+    FileSizeSignalIgnored(const FileSizeSignalIgnored&) = delete;
+    FileSizeSignalIgnored& operator=(const FileSizeSignalIgnored&) = delete;
+    ~FileSizeSignalIgnored() {
+        if (restore_)
+            ::sigaction(SIGXFSZ, &previous_, nullptr);
+    }
+
+private:
+    struct sigaction previous_ {};
+    bool restore_ = false;
+};
+
+// Reads up to `capacity` bytes into `data`; the number read, fewer only at the end of the file.
+std::size_t ReadInto(int fd, std::uint8_t* data, std::size_t capacity) {
     std::size_t size = 0;
-    for (;;) {
-        if (data.capacity() - size < kChunk)
-            data.reserve(std::max(data.capacity() * 2, size + kChunk));
-        data.resize(data.capacity());
-        const ssize_t got = ::read(fd, data.data() + size, data.size() - size);
+    while (size < capacity) {
+        const ssize_t got = ::read(fd, data + size, capacity - size);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
@@ -57,12 +81,50 @@ ByteBuffer ReadAll(int fd, const struct stat& info) {
         if (got == 0)
             break;
         size += static_cast<std::size_t>(got);
-        if (size > kMaxBmpFileBytes)
-            throw SystemError(EFBIG);
     }
-    data.resize(size);
+    return size;
+}
+
+// The size of the plain file open as `fd`, refused as too large beyond kMaxBmpFileBytes.
+std::size_t KnownSize(const struct stat& info) {
+    if (static_cast<std::uint64_t>(info.st_size) > kMaxBmpFileBytes)
+        throw SystemError(EFBIG);
+    return static_cast<std::size_t>(info.st_size);
+}
+
+// The file's bytes, read once into a buffer of the size the file has; a file that grows
+// meanwhile is read up to that size, one that shrinks up to its end.
+ByteBuffer ReadKnownSize(int fd, const struct stat& info) {
+    ByteBuffer data(KnownSize(info));
+    data.resize(ReadInto(fd, data.data(), data.size()));
     return data;
 }
+
+// A buffer for a large file, taken from the system in large pages where it has them, so that
+// filling it costs few page faults; given back when it goes out of scope.
+class LargeBuffer {
+public:
+    static constexpr std::size_t kPage = std::size_t{2} << 20;
+    explicit LargeBuffer(std::size_t size) : size_((size + kPage - 1) / kPage * kPage) {
+        void* memory =
+            ::mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (memory == MAP_FAILED)
+            throw std::bad_alloc();
+        data_ = static_cast<std::uint8_t*>(memory);
+        ::madvise(data_, size_, MADV_HUGEPAGE);
+    }
+    LargeBuffer(const LargeBuffer&) = delete;
+    LargeBuffer& operator=(const LargeBuffer&) = delete;
+    ~LargeBuffer() { ::munmap(data_, size_); }
+    std::uint8_t* Data() const { return data_; }
+
+private:
+    std::size_t size_;
+    std::uint8_t* data_ = nullptr;
+};
+
+// Files from this size on are read into a LargeBuffer.
+constexpr std::size_t kLargeFileBytes = std::size_t{4} << 20;
 
 // False with errno set when not every byte could be written.
 bool WriteAll(int fd, const ByteBuffer& bytes) {
@@ -84,23 +146,62 @@ bool WriteAll(int fd, const ByteBuffer& bytes) {
     return true;
 }
 
-void WriteInPlace(const std::string& target, const std::string& path, const ByteBuffer& bytes) {
-    FileDescriptor file(::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
+// A target that is no ordinary file (a device, a pipe) is written as it is. A pipe nobody
+// reads from is refused at once instead of waiting for a reader.
+void WriteDevice(const std::string& target, const std::string& path, const ByteBuffer& bytes) {
+    FileDescriptor file(::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
     if (file.Get() < 0)
+        throw CannotCreateFileError(path, errno);
+    const int flags = ::fcntl(file.Get(), F_GETFL);
+    if (flags == -1 || ::fcntl(file.Get(), F_SETFL, flags & ~O_NONBLOCK) == -1)
         throw CannotCreateFileError(path, errno);
     if (!WriteAll(file.Get(), bytes) || !file.Close())
         throw StreamWriteError();
 }
 
+// Writes over the existing file itself, so that it stays the same file: its owner, group,
+// mode, links and attributes are untouched. The old content is overwritten from the start
+// and cut to the new length only at the end, so the old file's blocks are reused.
+void WriteInPlace(const std::string& target, const std::string& path, const ByteBuffer& bytes) {
+    FileDescriptor file(::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
+    if (file.Get() < 0)
+        throw CannotCreateFileError(path, errno);
+    if (!WriteAll(file.Get(), bytes) ||
+        ::ftruncate(file.Get(), static_cast<off_t>(bytes.size())) != 0 ||
+        ::fsync(file.Get()) != 0 || !file.Close())
+        throw StreamWriteError();
+}
+
+// The folder part of `path` with its slash ("" for a bare name) and the name.
+std::pair<std::string, std::string> SplitPath(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return {"", path};
+    return {path.substr(0, slash + 1), path.substr(slash + 1)};
+}
+
 // The file a path names, through any symbolic links, so that saving replaces the file and
-// keeps the link; the path itself when it names nothing yet.
+// keeps the links. A link to a file that does not exist yet names that file; a path that
+// names nothing is the path itself.
 std::string ResolvedPath(const std::string& path) {
-    char* real = ::realpath(path.c_str(), nullptr);
-    if (!real)
-        return path;
-    std::string resolved(real);
-    std::free(real);
-    return resolved;
+    if (char* real = ::realpath(path.c_str(), nullptr)) {
+        std::string resolved(real);
+        std::free(real);
+        return resolved;
+    }
+    std::string at = path;
+    for (int links = 0; links < 40; ++links) {
+        struct stat info {};
+        if (::lstat(at.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+            return at;
+        std::string content(static_cast<std::size_t>(PATH_MAX), '\0');
+        const ssize_t length = ::readlink(at.c_str(), content.data(), content.size());
+        if (length <= 0)
+            return at;
+        content.resize(static_cast<std::size_t>(length));
+        at = content.front() == '/' ? content : SplitPath(at).first + content;
+    }
+    return at;
 }
 
 mode_t NewFileMode() {
@@ -109,24 +210,153 @@ mode_t NewFileMode() {
     return 0666 & ~mask;
 }
 
-} // namespace
+// The names of a file's extended attributes (ACLs among them); false when they cannot be
+// listed.
+bool AttributeNames(const std::string& path, int fd, std::vector<std::string>& names) {
+    names.clear();
+    for (;;) {
+        const ssize_t size =
+            fd >= 0 ? ::flistxattr(fd, nullptr, 0) : ::listxattr(path.c_str(), nullptr, 0);
+        if (size < 0)
+            return errno == ENOTSUP;
+        std::string list(static_cast<std::size_t>(size), '\0');
+        const ssize_t got = fd >= 0 ? ::flistxattr(fd, list.data(), list.size())
+                                    : ::listxattr(path.c_str(), list.data(), list.size());
+        if (got < 0 && errno == ERANGE)
+            continue;
+        if (got < 0)
+            return false;
+        for (std::size_t at = 0; at < static_cast<std::size_t>(got);) {
+            const std::size_t end = list.find('\0', at);
+            names.push_back(list.substr(at, end - at));
+            at = end + 1;
+        }
+        return true;
+    }
+}
 
-ByteBuffer ReadFileBytes(const std::string& path) {
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+// Gives the new file `fd` the extended attributes of `original` and no others; false when
+// any of them cannot be copied.
+bool CopyAttributes(const std::string& original, int fd) {
+    std::vector<std::string> wanted;
+    std::vector<std::string> present;
+    if (!AttributeNames(original, -1, wanted) || !AttributeNames({}, fd, present))
+        return false;
+    for (const std::string& name : present)
+        if (std::find(wanted.begin(), wanted.end(), name) == wanted.end() &&
+            ::fremovexattr(fd, name.c_str()) != 0)
+            return false;
+    for (const std::string& name : wanted) {
+        const ssize_t size = ::getxattr(original.c_str(), name.c_str(), nullptr, 0);
+        if (size < 0)
+            return false;
+        std::string value(static_cast<std::size_t>(size), '\0');
+        const ssize_t got = ::getxattr(original.c_str(), name.c_str(), value.data(), value.size());
+        if (got < 0 ||
+            ::fsetxattr(fd, name.c_str(), value.data(), static_cast<std::size_t>(got), 0) != 0)
+            return false;
+    }
+    return true;
+}
+
+// The prefix of the temporary files a save writes beside its target, followed by six
+// random characters; the name is short whatever the target's, and taken only when free.
+constexpr char kTemporaryName[] = ".kvarnet-save-XXXXXX";
+
+enum class Replaced { Done, NotPossible };
+
+// Writes the picture to a temporary file beside `target` and puts it in the target's place
+// once all of it is on disk. For an existing target (`old` not null), the new file first
+// takes the old one's owner, group, mode and extended attributes; NotPossible, with nothing
+// left behind, when the folder takes no new file or any of these cannot be given.
+Replaced ReplaceSafely(const std::string& target, const std::string& path, const ByteBuffer& bytes,
+                       const struct stat* old) {
+    std::string temporary = SplitPath(target).first + kTemporaryName;
+    FileDescriptor file(::mkostemp(temporary.data(), O_CLOEXEC));
+    if (file.Get() < 0) {
+        if (old)
+            return Replaced::NotPossible;
+        throw CannotCreateFileError(path, errno);
+    }
+    struct Remover {
+        const std::string* name;
+        ~Remover() {
+            if (name)
+                ::unlink(name->c_str());
+        }
+    } remover{&temporary};
+
+    if (old) {
+        struct stat made {};
+        if (::fstat(file.Get(), &made) != 0)
+            return Replaced::NotPossible;
+        if ((made.st_uid != old->st_uid || made.st_gid != old->st_gid) &&
+            ::fchown(file.Get(), old->st_uid, old->st_gid) != 0)
+            return Replaced::NotPossible;
+        if (!CopyAttributes(target, file.Get()))
+            return Replaced::NotPossible;
+        if (::fchmod(file.Get(), old->st_mode & 07777) != 0)
+            return Replaced::NotPossible;
+    } else if (::fchmod(file.Get(), NewFileMode()) != 0) {
+        throw CannotCreateFileError(path, errno);
+    }
+
+    if (!WriteAll(file.Get(), bytes) || ::fsync(file.Get()) != 0 || !file.Close())
+        throw StreamWriteError();
+    if (::rename(temporary.c_str(), target.c_str()) != 0) {
+        // A mount point (a bind-mounted file), a folder whose sticky bit keeps others' files:
+        // the file stays and is written in place.
+        if (old)
+            return Replaced::NotPossible;
+        throw CannotCreateFileError(path, errno);
+    }
+    remover.name = nullptr;
+    return Replaced::Done;
+}
+
+// Opens the plain file at `path` for reading, its description in `info`.
+int OpenPlainFile(const std::string& path, struct stat& info) {
+    // Not waiting for a writer when the path is a pipe: it is refused below.
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (file.Get() < 0)
         throw CannotOpenFileError(path, errno);
-    struct stat info {};
     if (::fstat(file.Get(), &info) != 0)
         throw CannotOpenFileError(path, errno);
     if (S_ISDIR(info.st_mode))
         throw CannotOpenFileError(path, EISDIR);
-    ByteBuffer data = ReadAll(file.Get(), info);
+    if (!S_ISREG(info.st_mode))
+        throw NotAFileError(path);
+    const int fd = file.Get();
+    file.Release();
+    return fd;
+}
+
+} // namespace
+
+ByteBuffer ReadFileBytes(const std::string& path) {
+    struct stat info {};
+    FileDescriptor file(OpenPlainFile(path, info));
+    ByteBuffer data = ReadKnownSize(file.Get(), info);
     file.Close();
     return data;
 }
 
 TBitmap ReadBmpFile(const std::string& path) {
-    return DecodeBmp(ReadFileBytes(path));
+    try {
+        struct stat info {};
+        FileDescriptor file(OpenPlainFile(path, info));
+        const std::size_t size = KnownSize(info);
+        if (size < kLargeFileBytes)
+            return DecodeBmp(ReadKnownSize(file.Get(), info));
+        const LargeBuffer buffer(size);
+        const std::size_t got = ReadInto(file.Get(), buffer.Data(), size);
+        file.Close();
+        return DecodeBmp(std::span<const std::uint8_t>(buffer.Data(), got));
+    } catch (const std::bad_alloc&) {
+        // The file or its picture did not fit in memory: as for a picture the system
+        // refuses to make.
+        throw SystemError(ENOMEM);
+    }
 }
 
 void LoadBmpFile(const std::string& path, TBitmap& picture) {
@@ -135,34 +365,27 @@ void LoadBmpFile(const std::string& path, TBitmap& picture) {
 }
 
 void SaveBmpFile(const TBitmap& picture, const std::string& path) {
+    // The whole file is made before anything is written, so that running out of memory
+    // leaves the old file as it was.
     const ByteBuffer bytes = EncodeBmp(picture);
+    const FileSizeSignalIgnored fileSizeLimitFailsWrites;
     const std::string target = ResolvedPath(path);
     struct stat info {};
-    const bool exists = ::stat(target.c_str(), &info) == 0;
-    if (exists && !S_ISREG(info.st_mode)) {
-        WriteInPlace(target, path, bytes);
+    if (::stat(target.c_str(), &info) != 0) {
+        if (errno != ENOENT)
+            throw CannotCreateFileError(path, errno);
+        ReplaceSafely(target, path, bytes, nullptr);
         return;
     }
-    if (exists && ::access(target.c_str(), W_OK) != 0)
-        throw CannotCreateFileError(path, errno);
-
-    const std::size_t slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-    std::string temporary = folder + (slash == std::string::npos ? "/." : ".") + name + "-XXXXXX";
-    FileDescriptor file(::mkostemp(temporary.data(), O_CLOEXEC));
-    if (file.Get() < 0)
-        throw CannotCreateFileError(path, errno);
-    ::fchmod(file.Get(), exists ? (info.st_mode & 07777) : NewFileMode());
-    if (!WriteAll(file.Get(), bytes) || ::fsync(file.Get()) != 0 || !file.Close()) {
-        ::unlink(temporary.c_str());
-        throw StreamWriteError();
+    if (!S_ISREG(info.st_mode)) {
+        WriteDevice(target, path, bytes);
+        return;
     }
-    if (::rename(temporary.c_str(), target.c_str()) != 0) {
-        const int error = errno;
-        ::unlink(temporary.c_str());
-        throw CannotCreateFileError(path, error);
-    }
+    if (::access(target.c_str(), W_OK) != 0)
+        throw CannotCreateFileError(path, errno);
+    // A file with several names stays one file only when written in place.
+    if (info.st_nlink > 1 || ReplaceSafely(target, path, bytes, &info) == Replaced::NotPossible)
+        WriteInPlace(target, path, bytes);
 }
 
 } // namespace kvarnet

@@ -13,10 +13,12 @@ namespace kvarnet {
 inline constexpr std::size_t kMaxBmpFileBytes = (std::size_t{1} << 28) + (std::size_t{16} << 20);
 
 // The whole content of the file at `path`, read as the editor reads a picture file: refused
-// with "Cannot open file" when it cannot be opened and as too large beyond kMaxBmpFileBytes.
+// with "Cannot open file" when it cannot be opened or is no plain file, and as too large
+// beyond kMaxBmpFileBytes. The file's size is read once, straight into the buffer.
 ByteBuffer ReadFileBytes(const std::string& path);
 
-// Reads the BMP file at `path` into a new picture. Throws the messages of FileErrors.h.
+// Reads the BMP file at `path` into a new picture. Throws the messages of FileErrors.h; when
+// the file or its picture does not fit in memory, the system error of code 12 (ENOMEM).
 TBitmap ReadBmpFile(const std::string& path);
 
 // Reads the BMP file at `path` into `picture`. The file is decoded into a new picture first
@@ -25,10 +27,17 @@ TBitmap ReadBmpFile(const std::string& path);
 // format. Throws the messages of FileErrors.h.
 void LoadBmpFile(const std::string& path, TBitmap& picture);
 
-// Writes `picture` as a BMP file at `path` (EncodeBmp). The file is written beside the target
-// under a temporary name and takes the target's place only once all of it is on disk, so a
-// failure leaves an existing file as it was. A target that exists but is no ordinary file (a
-// device) is written directly. Throws the messages of FileErrors.h.
+// Writes `picture` as a BMP file at `path` (EncodeBmp), the whole file made in memory first.
+// A path through symbolic links writes the file they lead to, also one that does not exist
+// yet. A new file, or an existing one whose owner, group, mode and extended attributes can
+// all be given to a new file, is written beside the target under a temporary name starting
+// ".kvarnet-save-" and takes the target's place only once all of it is on disk, so a failure
+// leaves the old file as it was. An existing file with several names, or one that the folder
+// or the system does not let be replaced (a read-only or sticky folder, another user's file,
+// a bind-mounted file), is written in place and stays the same file. A target that exists but
+// is no ordinary file (a device) is written directly; a pipe without a reader is refused at
+// once. A write beyond the process's file-size limit fails as any other. Throws the messages
+// of FileErrors.h.
 void SaveBmpFile(const TBitmap& picture, const std::string& path);
 
 } // namespace kvarnet

@@ -28,6 +28,10 @@ Error CannotOpenFileError(const std::string& path, int code) {
     return Error("Cannot open file \"" + path + "\". " + Reason(code));
 }
 
+Error NotAFileError(const std::string& path) {
+    return Error("Cannot open file \"" + path + "\". Not a regular file");
+}
+
 Error CannotCreateFileError(const std::string& path, int code) {
     return Error("Cannot create file \"" + path + "\". " + Reason(code));
 }

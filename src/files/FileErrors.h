@@ -16,6 +16,8 @@ Error InvalidBitmapError();
 // The system refuses to make the picture, for the reason of errno value `code`.
 Error SystemError(int code);
 Error CannotOpenFileError(const std::string& path, int code);
+// The path names something other than a plain file (a pipe, a device, a socket).
+Error NotAFileError(const std::string& path);
 Error CannotCreateFileError(const std::string& path, int code);
 // Writing stopped part-way, for example on a full disk.
 Error StreamWriteError();

@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <new>
 #include <stdexcept>
 
 using namespace kvarnet;
@@ -55,12 +56,15 @@ class FailingReceiver : public QObject {
 public:
     static constexpr QEvent::Type kFailing = static_cast<QEvent::Type>(QEvent::User + 1);
     int events = 0;
+    bool outOfMemory = false;
 
 protected:
     bool event(QEvent* event) override {
         if (event->type() != kFailing)
             return QObject::event(event);
         ++events;
+        if (outOfMemory)
+            throw std::bad_alloc();
         throw Error("Сбой обработки");
     }
 };
@@ -83,6 +87,7 @@ private slots:
     void errorEscapingHandlerIsShownAndLoopGoesOn_data();
     void errorEscapingHandlerIsShownAndLoopGoesOn();
     void errorEscapingEventHandlerIsShownAndLoopGoesOn();
+    void outOfMemoryHasOneMessage();
     void infoWindowsStartHidden();
     void closingMainWindowEndsLoopWhileInfoWindowsAreOpen();
 };
@@ -204,6 +209,25 @@ void ApplicationTest::errorEscapingEventHandlerIsShownAndLoopGoesOn() {
         QCOMPARE(seen.icon, QMessageBox::Critical);
         QCOMPARE(receiver.events, attempt);
     }
+}
+
+// Memory running out in a handler (a fill, an open, a save) says so in the words of the undo
+// history, not in the name of the library's exception, whichever way the handler ran.
+void ApplicationTest::outOfMemoryHasOneMessage() {
+    {
+        ErrorBoxAnswerer seen;
+        TApplication::RunHandler([] { throw std::bad_alloc(); });
+        QVERIFY(seen.shown);
+        QCOMPARE(seen.text, QStringLiteral("Out of memory."));
+        QCOMPARE(seen.icon, QMessageBox::Critical);
+    }
+    FailingReceiver receiver;
+    receiver.outOfMemory = true;
+    ErrorBoxAnswerer seen;
+    QCoreApplication::postEvent(&receiver, new QEvent(FailingReceiver::kFailing));
+    QTRY_VERIFY(seen.shown);
+    QCOMPARE(seen.text, QStringLiteral("Out of memory."));
+    QCOMPARE(receiver.events, 1);
 }
 
 void ApplicationTest::infoWindowsStartHidden() {

@@ -21,8 +21,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <fcntl.h>
 #include <functional>
+#include <malloc.h>
 #include <memory>
+#include <sys/stat.h>
 
 using namespace kvarnet;
 
@@ -98,6 +101,9 @@ private slots:
     void failedOpenShowsErrorAndKeepsPicture();
     void saveAsksBeforeReplacing();
     void previewShowsPictureAndSize();
+    void previewKeepsOnlyAPreviewSizedPicture();
+    void previewNotReadAgainWhileTheFileIsUnchanged();
+    void dialogShowsBeforeThePreview();
 
 private:
     QString Path(const QString& name) const { return dir_->filePath(name); }
@@ -359,6 +365,91 @@ void FileDialogsTest::previewShowsPictureAndSize() {
     QVERIFY(dialog->imgPreview->pixmap().isNull());
     QVERIFY(dialog->lblPreviewSize->text().isEmpty());
     QVERIFY(!dialog->btnPreview->isEnabled());
+}
+
+// Bytes the program holds on the heap, large blocks included.
+std::size_t HeapInUse() {
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+// A dialog that previewed a large picture holds a picture of the preview's size, not the
+// large one.
+void FileDialogsTest::previewKeepsOnlyAPreviewSizedPicture() {
+    SaveBmpFile(TBitmap(2000, 2000, clGreen), Local(Path("large.bmp")));
+    TOpenPictureDialog* dialog = form->dlgOpen();
+    const std::size_t before = HeapInUse();
+    emit dialog->currentChanged(Path("large.bmp"));
+    QCOMPARE(dialog->lblPreviewSize->text(), QStringLiteral("2000 × 2000"));
+    const std::size_t after = HeapInUse();
+    // The full picture is 16 MB.
+    QVERIFY2(after < before + 2 * 1024 * 1024,
+             qPrintable(QStringLiteral("%1 bytes more").arg(after > before ? after - before : 0)));
+}
+
+// The same file unchanged is not read again for the preview; once changed it is.
+void FileDialogsTest::previewNotReadAgainWhileTheFileIsUnchanged() {
+    const std::string path = Local(Path("picture.bmp"));
+    SaveBmpFile(TBitmap(600, 400, clRed), path);
+    struct stat original {};
+    QCOMPARE(::stat(path.c_str(), &original), 0);
+    TOpenPictureDialog* dialog = form->dlgOpen();
+    const auto centre = [dialog] {
+        const QImage shown = dialog->imgPreview->pixmap().toImage();
+        return QColor(shown.pixel(shown.width() / 2, shown.height() / 2));
+    };
+    emit dialog->currentChanged(Path("picture.bmp"));
+    QCOMPARE(centre(), QColor(Qt::red));
+
+    // New content of the same size written into the same file, its time put back: to the
+    // preview the file is unchanged.
+    {
+        const ByteBuffer blue = EncodeBmp(TBitmap(600, 400, clBlue));
+        QFile file(Path("picture.bmp"));
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        file.write(reinterpret_cast<const char*>(blue.data()), static_cast<qint64>(blue.size()));
+    }
+    const struct timespec times[2] = {original.st_atim, original.st_mtim};
+    QCOMPARE(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    emit dialog->currentChanged(Path("picture.bmp"));
+    QCOMPARE(dialog->lblPreviewSize->text(), QStringLiteral("600 × 400"));
+    QCOMPARE(centre(), QColor(Qt::red));
+
+    // Changed: read again.
+    struct timespec later[2] = {original.st_atim, original.st_mtim};
+    later[1].tv_sec += 10;
+    QCOMPARE(::utimensat(AT_FDCWD, path.c_str(), later, 0), 0);
+    emit dialog->currentChanged(Path("picture.bmp"));
+    QCOMPARE(centre(), QColor(Qt::blue));
+}
+
+// The dialog shows before its last file is previewed, so that a large picture does not hold
+// it back; the preview follows.
+void FileDialogsTest::dialogShowsBeforeThePreview() {
+    SaveBmpFile(TBitmap(1200, 900, clGreen), Local(Path("large.bmp")));
+    TOpenPictureDialog* dialog = form->dlgOpen();
+    dialog->SetFileName(Path("large.bmp"));
+    QString atShow = QStringLiteral("(not shown)");
+    struct ShowWatcher : QObject {
+        std::function<void()> onShow;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Show)
+                onShow();
+            return false;
+        }
+    } watcher;
+    watcher.onShow = [&] { atShow = dialog->lblPreviewSize->text(); };
+    dialog->installEventFilter(&watcher);
+    QString later;
+    WhenShown<TOpenPictureDialog>([&](TOpenPictureDialog* shown) {
+        (void)QTest::qWaitFor([&] { return !shown->lblPreviewSize->text().isEmpty(); });
+        later = shown->lblPreviewSize->text();
+        shown->reject();
+    });
+    QTest::mouseClick(form->btnOpen, Qt::LeftButton);
+    dialog->removeEventFilter(&watcher);
+    QCOMPARE(atShow, QString());
+    QCOMPARE(later, QStringLiteral("1200 × 900"));
 }
 
 int main(int argc, char** argv) {

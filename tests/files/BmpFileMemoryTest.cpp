@@ -1,0 +1,93 @@
+// Opening a picture when memory runs out: whichever allocation fails, the reading buffer or
+// the picture itself, the open fails with the system error of code 12 and the picture on
+// the surface stays as it was.
+
+#include "AllocationFailures.h"
+#include "drawing/Error.h"
+#include "files/BmpEncoder.h"
+#include "files/BmpFile.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace kvarnet {
+namespace {
+
+struct MemoryCase {
+    const char* name;
+    // The picture's side, at 24 bits.
+    int side;
+    // Allocations of at least this many bytes fail.
+    std::size_t failFrom;
+};
+
+void PrintTo(const MemoryCase& failure, std::ostream* out) {
+    *out << failure.name;
+}
+
+class OpenOutOfMemory : public testing::TestWithParam<MemoryCase> {};
+
+TEST_P(OpenOutOfMemory, GivesTheSystemErrorOfCode12) {
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("kvarnet-memory-" + std::to_string(::getpid()) + ".bmp"))
+                                 .string();
+    {
+        const ByteBuffer bytes = EncodeBmp(TBitmap(GetParam().side, GetParam().side, clBlue));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
+    }
+    TBitmap picture(2, 2, clRed);
+    std::string message = "(no error)";
+    FailAllocationsFrom(GetParam().failFrom);
+    try {
+        LoadBmpFile(path, picture);
+    } catch (const Error& error) {
+        message = error.what();
+    } catch (const std::exception& error) {
+        message = std::string("other: ") + error.what();
+    }
+    FailAllocationsFrom(0);
+    std::filesystem::remove(path);
+    EXPECT_EQ(message, "System Error.  Code: 12.\r\n" + std::string(std::strerror(ENOMEM)));
+    EXPECT_EQ(picture.Width(), 2);
+    EXPECT_EQ(picture.Pixel(1, 1), clRed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Allocation, OpenOutOfMemory,
+                         // A file of 30 kB and a picture of 40 kB; a file of 1.08 MB and a
+                         // picture of 1.44 MB.
+                         testing::Values(MemoryCase{"fileBuffer", 100, 20 * 1000},
+                                         MemoryCase{"picture", 600, 1200 * 1000}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A file is read into one buffer of its own size: a small picture followed by 2 MB of
+// padding opens while no block larger than the file can be had.
+TEST(OpenMemory, FileReadIntoABufferOfItsSize) {
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("kvarnet-padded-" + std::to_string(::getpid()) + ".bmp"))
+                                 .string();
+    ByteBuffer bytes = EncodeBmp(TBitmap(10, 10, clBlue));
+    bytes.resize(bytes.size() + 2 * 1024 * 1024, 0);
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+    std::string message = "(no error)";
+    FailAllocationsFrom(bytes.size() + 1);
+    try {
+        const TBitmap picture = ReadBmpFile(path);
+        EXPECT_EQ(picture.Pixel(9, 9), clBlue);
+    } catch (const std::exception& error) {
+        message = error.what();
+    }
+    FailAllocationsFrom(0);
+    std::filesystem::remove(path);
+    EXPECT_EQ(message, "(no error)");
+}
+
+} // namespace
+} // namespace kvarnet
