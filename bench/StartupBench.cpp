@@ -1,10 +1,10 @@
-// Start-up of the program against the plain Qt window of StartupBaseline.cpp, interleaved: each
-// round starts both programs one after the other, the order turning every round, and the figure
-// is the median of the rounds' ratios, so that a shared machine's load, which changes from one
-// second to the next, falls on both alike. Two times are taken from the moment of the spawn:
-// to the first paint of the main window (each program reports it through a pipe) and to the
-// end of the process; the processor time of the whole run is given too, as it depends less on
-// what else the machine does.
+// Start-up of the program against the plain Qt window of StartupBaseline.cpp, once as it is and
+// once in the program's faces, interleaved: each round starts the three one after the other, the
+// order turning every round, and each figure is the median of the rounds' ratios, so that a
+// shared machine's load, which changes from one second to the next, falls on all alike. Two
+// times are taken from the moment of the spawn, to the first paint of the main window (each
+// program reports it through a pipe) and to the end of the process, and for each the processor
+// time spent until then, which depends less on what else the machine does.
 //
 // Usage: startup_bench [ROUNDS [WARMUP]] (defaults 100 and 5). The platform is the caller's
 // (QT_QPA_PLATFORM, DISPLAY); tools/measure-startup runs it offscreen and in a virtual X server.
@@ -43,8 +43,9 @@ struct Times {
     double figure[kFigures] = {}; // from the spawn; processor time is user and system time
 };
 
-// Runs the program once; exits the bench when it cannot run or does not report a paint.
-Times RunOnce(const char* program) {
+// Runs the program once, with the argument when one is given; exits the bench when it cannot
+// run or does not report a paint.
+Times RunOnce(const char* program, const char* argument) {
     int report[2];
     if (pipe2(report, O_CLOEXEC) != 0) {
         std::perror("pipe");
@@ -67,7 +68,7 @@ Times RunOnce(const char* program) {
     for (std::string& setting : settings)
         env.push_back(setting.data());
     env.push_back(nullptr);
-    char* argv[] = {const_cast<char*>(program), nullptr};
+    char* argv[] = {const_cast<char*>(program), const_cast<char*>(argument), nullptr};
 
     const long long start = Now();
     pid_t child = 0;
@@ -131,28 +132,39 @@ std::string LoadAverage() {
 int main(int argc, char** argv) {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100;
     const int warmup = argc > 2 ? std::max(0, std::atoi(argv[2])) : 5;
-    const char* baseline = STARTUP_BASELINE_PATH;
-    const char* program = STARTUP_PROBE_PATH;
+    // The plain window, the plain window in the program's faces, and the program.
+    struct Contender {
+        const char* name;
+        const char* path;
+        const char* argument;
+        Times times;
+        std::vector<double> figure[kFigures];
+    };
+    Contender contenders[] = {{"baseline", STARTUP_BASELINE_PATH, nullptr, {}, {}},
+                              {"faces", STARTUP_BASELINE_PATH, "faces", {}, {}},
+                              {"kvarnet", STARTUP_PROBE_PATH, nullptr, {}, {}}};
+    constexpr int kContenders = 3;
+    constexpr int kProgram = 2;
 
     for (int round = 0; round < warmup; ++round) {
-        RunOnce(baseline);
-        RunOnce(program);
+        for (Contender& contender : contenders)
+            RunOnce(contender.path, contender.argument);
     }
     const std::string loadBefore = LoadAverage();
-    std::vector<double> base[kFigures], prog[kFigures], ratio[kFigures];
+    // The program's figures over each yardstick's, round by round.
+    std::vector<double> ratio[kProgram][kFigures];
     for (int round = 0; round < rounds; ++round) {
-        Times baseTimes, progTimes;
-        if (round % 2 == 0) {
-            baseTimes = RunOnce(baseline);
-            progTimes = RunOnce(program);
-        } else {
-            progTimes = RunOnce(program);
-            baseTimes = RunOnce(baseline);
+        // Each contender starts each round in turn, so none always follows the same one.
+        for (int turn = 0; turn < kContenders; ++turn) {
+            Contender& contender = contenders[(round + turn) % kContenders];
+            contender.times = RunOnce(contender.path, contender.argument);
         }
         for (int figure = 0; figure < kFigures; ++figure) {
-            base[figure].push_back(baseTimes.figure[figure]);
-            prog[figure].push_back(progTimes.figure[figure]);
-            ratio[figure].push_back(progTimes.figure[figure] / baseTimes.figure[figure]);
+            for (Contender& contender : contenders)
+                contender.figure[figure].push_back(contender.times.figure[figure]);
+            for (int yardstick = 0; yardstick < kProgram; ++yardstick)
+                ratio[yardstick][figure].push_back(contenders[kProgram].times.figure[figure] /
+                                                   contenders[yardstick].times.figure[figure]);
         }
     }
 
@@ -160,13 +172,20 @@ int main(int argc, char** argv) {
     std::printf("platform %s, %d rounds after %d warm-up, load %s before, %s after\n",
                 platform && *platform ? platform : "(default)", rounds, warmup, loadBefore.c_str(),
                 LoadAverage().c_str());
-    std::printf("%-12s %12s %12s   %s\n", "", "baseline", "kvarnet",
-                "ratio: median of rounds (quartiles)");
+    std::printf("%-12s %12s %12s %12s   %-24s %s\n", "", contenders[0].name, contenders[1].name,
+                contenders[2].name, "kvarnet / baseline", "kvarnet / faces");
+    std::printf("%-12s %12s %12s %12s   %-24s %s\n", "", "median", "median", "median",
+                "median (quartiles)", "median (quartiles)");
     for (int figure = 0; figure < kFigures; ++figure) {
-        std::printf("%-12s %9.1f ms %9.1f ms   %.3f (%.3f-%.3f)\n", kFigureNames[figure],
-                    Quantile(base[figure], 0.5), Quantile(prog[figure], 0.5),
-                    Quantile(ratio[figure], 0.5), Quantile(ratio[figure], 0.25),
-                    Quantile(ratio[figure], 0.75));
+        std::printf("%-12s", kFigureNames[figure]);
+        for (const Contender& contender : contenders)
+            std::printf(" %9.1f ms", Quantile(contender.figure[figure], 0.5));
+        for (const std::vector<double>(&byFigure)[kFigures] : ratio) {
+            const std::vector<double>& rounds = byFigure[figure];
+            std::printf("   %.3f (%.3f-%.3f)   ", Quantile(rounds, 0.5), Quantile(rounds, 0.25),
+                        Quantile(rounds, 0.75));
+        }
+        std::printf("\n");
     }
     return 0;
 }
