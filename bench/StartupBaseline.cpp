@@ -1,8 +1,13 @@
 // The yardstick for the program's start-up: a plain Qt main window with a menu bar and about
-// thirty child widgets, ended after its first paint like the probe of the program.
+// thirty child widgets, ended after its first paint like the probe of the program. Given the
+// argument "faces", it shows its texts in the faces and sizes of the program's main window
+// (a sans serif at 11 and 16 pixels, bold for the latter, and a serif at 27 pixels on the
+// buttons), chosen among the installed fonts the same way, so that what remains between the
+// two is the program's own work rather than the loading of more fonts.
 #include "FirstPaintQuit.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,8 +16,28 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+namespace {
+
+QFont Face(std::initializer_list<const char*> candidates, int pixelSize, bool bold = false) {
+    const QStringList installed = QFontDatabase::families();
+    QString family = QString::fromLatin1(*candidates.begin());
+    for (const char* candidate : candidates) {
+        if (installed.contains(QLatin1String(candidate), Qt::CaseInsensitive)) {
+            family = QString::fromLatin1(candidate);
+            break;
+        }
+    }
+    QFont font(family);
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    return font;
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    const bool faces = argc > 1 && QString::fromLocal8Bit(argv[1]) == QLatin1String("faces");
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("Baseline"));
     window.setGeometry(230, 122, 752, 562);
@@ -26,6 +51,16 @@ int main(int argc, char** argv) {
     window.setCentralWidget(central);
     auto* surface = new QLabel(central);
     surface->setGeometry(11, 8, 500, 500);
+    QFont buttonFont = central->font();
+    if (faces) {
+        const std::initializer_list<const char*> sans = {"MS Sans Serif", "Liberation Sans",
+                                                         "Arimo", "DejaVu Sans"};
+        central->setFont(Face(sans, 11));
+        buttonFont = Face({"Times New Roman", "Liberation Serif", "Tinos", "DejaVu Serif"}, 27);
+        auto* title = new QLabel(QStringLiteral("TITLE"), central);
+        title->setFont(Face(sans, 16, true));
+        title->setGeometry(528, 485, 190, 20);
+    }
     for (int row = 0; row < 4; ++row) {
         const int top = 10 + 120 * row;
         auto* group = new QGroupBox(QStringLiteral("Group %1").arg(row + 1), central);
@@ -42,6 +77,7 @@ int main(int argc, char** argv) {
     for (int button = 0; button < 6; ++button) {
         auto* push = new QPushButton(QStringLiteral("Button %1").arg(button + 1), central);
         push->setGeometry(11 + 85 * button, 515, 80, 25);
+        push->setFont(buttonFont);
     }
 
     FirstPaintQuit quit(&window);

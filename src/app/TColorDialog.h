@@ -9,10 +9,10 @@ class QWidget;
 
 namespace kvarnet {
 
-// The colour dialog: Qt's own colour chooser, made once and shown modally over its window.
-// It opens on its current colour, clMoneyGreen at first. OK makes the chosen colour current;
-// any other way of closing changes neither the current colour nor the custom colours, which
-// otherwise are kept for the rest of the run.
+// The colour dialog: Qt's own colour chooser, made once, at its first showing, and shown
+// modally over its window. It opens on its current colour, clMoneyGreen at first. OK makes the
+// chosen colour current; any other way of closing changes neither the current colour nor the custom
+// colours, which otherwise are kept for the rest of the run.
 class TColorDialog : public QObject {
     Q_OBJECT
 
@@ -22,11 +22,12 @@ public:
     TColor Color() const { return color_; }
     // Shows the dialog and waits for it to close; true when it was closed with OK.
     bool Execute();
-    // The dialog window, for tests that answer it.
-    QColorDialog* Dialog() const { return dialog_; }
+    // The dialog window, made on first use; for tests that answer it.
+    QColorDialog* Dialog();
 
 private:
-    QColorDialog* dialog_;
+    QWidget* parent_;
+    QColorDialog* dialog_ = nullptr;
     TColor color_ = clMoneyGreen;
 };
 

@@ -78,6 +78,7 @@ private slots:
     void multiDragCursorIsDrawnForTheScreen_data();
     void multiDragCursorIsDrawnForTheScreen();
     void colourDialogStartsOnMoneyGreenAndKeepsCustomColoursOnlyWhenAccepted();
+    void colourDialogIsOneModalWindowOfTheMainWindow();
 
 private:
     QRadioButton* Radio(const QString& name) const { return form->findChild<QRadioButton*>(name); }
@@ -477,6 +478,34 @@ void ToolPanelTest::colourDialogStartsOnMoneyGreenAndKeepsCustomColoursOnlyWhenA
     }
     QCOMPARE(shown, QColor(10, 20, 30));
     QCOMPARE(form->dlgColor->Color(), RgbColor(0, 0, 1));
+}
+
+// Whenever it is first made, there is one chooser for the whole run, a modal child window of
+// the main window, shown again on each use.
+void ToolPanelTest::colourDialogIsOneModalWindowOfTheMainWindow() {
+    QList<QColorDialog*> shown;
+    for (const QDialogButtonBox::StandardButton button :
+         {QDialogButtonBox::Ok, QDialogButtonBox::Cancel, QDialogButtonBox::Ok}) {
+        ModalAnswerer answerer([&shown, button](QWidget* modal) {
+            auto* dialog = qobject_cast<QColorDialog*>(modal);
+            if (!dialog)
+                return false;
+            shown.append(dialog);
+            QTest::mouseClick(dialog->findChild<QDialogButtonBox*>()->button(button),
+                              Qt::LeftButton);
+            return true;
+        });
+        QCOMPARE(form->dlgColor->Execute(), button == QDialogButtonBox::Ok);
+        QVERIFY(answerer.Answered());
+    }
+    QCOMPARE(shown.size(), 3);
+    QCOMPARE(shown[1], shown[0]);
+    QCOMPARE(shown[2], shown[0]);
+    QCOMPARE(form->findChildren<QColorDialog*>().size(), 1);
+    QCOMPARE(shown[0]->parentWidget(), form.get());
+    QCOMPARE(shown[0]->objectName(), QStringLiteral("dlgColor"));
+    QVERIFY(shown[0]->isModal());
+    QVERIFY(shown[0]->testOption(QColorDialog::DontUseNativeDialog));
 }
 
 QTEST_MAIN(ToolPanelTest)
