@@ -41,7 +41,7 @@ constexpr int kMaxColors = 256;
 // A difference is packed in pieces of this many rows, each a frame of its own, so that it
 // unpacks a piece at a time into a buffer of this size. Every piece but the last is preceded
 // by its packed size in two bytes, low byte first.
-constexpr int kPieceRows = 8;
+constexpr int kPieceRows = 32;
 constexpr std::size_t kPieceBytes = kPieceRows * kRowBytes;
 static_assert(ZSTD_COMPRESSBOUND(kPieceBytes) < 65536);
 

@@ -1,13 +1,17 @@
-// A fill that runs out of memory part way leaves the picture and the canvas's fill scratch as
-// they were, so the next fill on the same canvas is whole. Allocations are made to fail on
-// demand by replacing the global operator new, so this is a program of its own.
+// A fill that runs out of memory part way leaves the picture and the fill scratch as they
+// were, so the next fill is whole. Allocations are made to fail on demand by replacing the
+// global operator new, so this is a program of its own.
 #include "AllocationFailures.h"
+#include "drawing/FloodFill.h"
 #include "drawing/TBitmap.h"
 #include "drawing/TCanvas.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <new>
 #include <string>
+#include <tuple>
+#include <vector>
 
 namespace kvarnet {
 namespace {
@@ -28,64 +32,76 @@ TBitmap Dots() {
     return bitmap;
 }
 
-// The small fill inside the box first, or not, and the fill of everything else.
-void SmallFill(TBitmap& bitmap) {
-    bitmap.Canvas().Brush.Color = clBlue;
-    bitmap.Canvas().FloodFill(4, 4, clBlack);
+std::vector<PixelRun> Sorted(std::vector<PixelRun> runs) {
+    std::sort(runs.begin(), runs.end(), [](const PixelRun& a, const PixelRun& b) {
+        return std::tie(a.y, a.x1) < std::tie(b.y, b.x1);
+    });
+    return runs;
 }
 
-void LargeFill(TBitmap& bitmap) {
-    bitmap.Canvas().Brush.Color = clRed;
-    bitmap.Canvas().FloodFill(300, 300, clBlack);
-}
+class FailingRegion : public ::testing::TestWithParam<bool> {};
 
-class FailingFill : public ::testing::TestWithParam<bool> {};
+TEST_P(FailingRegion, LeavesTheScratchSoundForTheNextFills) {
+    const bool smallFirst = GetParam();
+    const TBitmap dots = Dots();
+    FloodFill reference;
+    const std::vector<PixelRun> small = Sorted(reference.FindRegion(dots, 4, 4, clBlack));
+    const std::vector<PixelRun> large = Sorted(reference.FindRegion(dots, 300, 300, clBlack));
+    ASSERT_GT(large.size(), 60000u);
 
-TEST_P(FailingFill, LeavesPictureAndScratchAsTheyWere) {
-    const bool smallFillFirst = GetParam();
-    TBitmap before = Dots();
-    if (smallFillFirst)
-        SmallFill(before);
-    TBitmap whole = before;
-    LargeFill(whole);
-    ASSERT_FALSE(SamePixels(whole, before));
-
-    // Each allocation of the large fill fails in turn, until the fill gets through; after
-    // each failure the same canvas fills the whole region.
+    // Each allocation of the large region fails in turn, on a new scratch or on one that has
+    // found the small region, until it gets through; after each failure the same scratch
+    // finds both regions whole.
     int failures = 0;
     for (int allowed = 0;; ++allowed) {
-        TBitmap bitmap = Dots();
-        if (smallFillFirst)
-            SmallFill(bitmap);
+        FloodFill fill;
+        if (smallFirst)
+            fill.FindRegion(dots, 4, 4, clBlack);
         bool failed = false;
         try {
             AllocationsFailAfter fail(allowed);
-            LargeFill(bitmap);
+            fill.FindRegion(dots, 300, 300, clBlack);
         } catch (const std::bad_alloc&) {
             failed = true;
         }
         if (!failed) {
-            EXPECT_TRUE(SamePixels(bitmap, whole));
+            EXPECT_EQ(Sorted(fill.FindRegion(dots, 300, 300, clBlack)), large);
             break;
         }
         ++failures;
-        ASSERT_TRUE(SamePixels(bitmap, before)) << "failing allocation " << allowed;
-        LargeFill(bitmap);
-        ASSERT_TRUE(SamePixels(bitmap, whole)) << "fill after failing allocation " << allowed;
-        // And a fill of the small region too, in a colour of its own.
-        TBitmap expected = whole;
-        expected.Canvas().Brush.Color = clGreen;
-        expected.Canvas().FloodFill(4, 4, clBlack);
-        bitmap.Canvas().Brush.Color = clGreen;
-        bitmap.Canvas().FloodFill(4, 4, clBlack);
-        ASSERT_TRUE(SamePixels(bitmap, expected)) << "after failing allocation " << allowed;
+        ASSERT_EQ(Sorted(fill.FindRegion(dots, 300, 300, clBlack)), large)
+            << "after failing allocation " << allowed;
+        ASSERT_EQ(Sorted(fill.FindRegion(dots, 4, 4, clBlack)), small)
+            << "after failing allocation " << allowed;
     }
     EXPECT_GT(failures, 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Canvases, FailingFill, ::testing::Bool(), [](const auto& info) {
-    return std::string(info.param ? "AfterASmallFill" : "Fresh");
+INSTANTIATE_TEST_SUITE_P(Scratches, FailingRegion, ::testing::Bool(), [](const auto& info) {
+    return std::string(info.param ? "AfterASmallRegion" : "New");
 });
+
+TEST(FailingFill, PaintsNothingAndTheNextFillIsWhole) {
+    // A fill of a bitmap of another size first, so that the fill of the dots needs new
+    // scratch memory.
+    TBitmap other(300, 200);
+    other.Canvas().FloodFill(10, 10, clBlack);
+    const TBitmap before = Dots();
+    TBitmap whole = before;
+    whole.Canvas().Brush.Color = clRed;
+    whole.Canvas().FloodFill(300, 300, clBlack);
+    other.Canvas().FloodFill(10, 10, clBlack);
+
+    TBitmap bitmap = before;
+    bitmap.Canvas().Brush.Color = clRed;
+    {
+        AllocationsFailAfter fail(0);
+        EXPECT_THROW(bitmap.Canvas().FloodFill(300, 300, clBlack), std::bad_alloc);
+    }
+    EXPECT_TRUE(SamePixels(bitmap, before));
+    bitmap.Canvas().FloodFill(300, 300, clBlack);
+    EXPECT_TRUE(SamePixels(bitmap, whole));
+}
 
 } // namespace
 } // namespace kvarnet
