@@ -62,44 +62,73 @@ void XorInto(void* target, const void* source, std::size_t bytes) {
         to[i] ^= from[i];
 }
 
-// Whether a row of indexes shows the same pixels as a row of the picture. Rows of a diagram
-// are long runs of one colour, so a run is followed sixteen pixels at a time where the
-// processor allows, and the table is looked at once a run.
+// Rows of a diagram are mostly long runs of one colour, so a row is taken sixteen pixels at a
+// time: where all sixteen have one index, its colour is compared or written four pixels at a
+// time where the processor allows, and only other blocks look up each pixel in the table.
+constexpr std::size_t kBlock = 16;
+
+// The index shared by indexes[0 .. 15], or -1.
+inline int BlockIndex(const ColorIndex* indexes) {
+#if defined(__SSE2__)
+    const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(indexes));
+    const __m128i first = _mm_set1_epi8(static_cast<char>(indexes[0]));
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(sixteen, first)) == 0xFFFF ? indexes[0] : -1;
+#else
+    for (std::size_t i = 1; i < kBlock; ++i)
+        if (indexes[i] != indexes[0])
+            return -1;
+    return indexes[0];
+#endif
+}
+
+// Whether a row of indexes shows the same pixels as a row of the picture.
 bool RowShows(const ColorIndex* indexes, const Pixel* table, const Pixel* row) {
     std::size_t x = 0;
-    while (x < kRowPixels) {
-        const ColorIndex index = indexes[x];
-        const Pixel color = table[index];
-        if (row[x] != color)
-            return false;
-        ++x;
+    for (; x + kBlock <= kRowPixels; x += kBlock) {
+        const int index = BlockIndex(indexes + x);
+        Pixel differs = 0;
+        if (index >= 0) {
 #if defined(__SSE2__)
-        const __m128i wantedIndex = _mm_set1_epi8(static_cast<char>(index));
-        const __m128i wantedColor = _mm_set1_epi32(static_cast<int>(color));
-        while (x + 16 <= kRowPixels) {
-            const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(indexes + x));
+            const __m128i color = _mm_set1_epi32(static_cast<int>(table[index]));
             const auto* pixels = reinterpret_cast<const __m128i*>(row + x);
-            const __m128i same = _mm_and_si128(
-                _mm_and_si128(_mm_cmpeq_epi32(_mm_loadu_si128(pixels), wantedColor),
-                              _mm_cmpeq_epi32(_mm_loadu_si128(pixels + 1), wantedColor)),
-                _mm_and_si128(_mm_cmpeq_epi32(_mm_loadu_si128(pixels + 2), wantedColor),
-                              _mm_cmpeq_epi32(_mm_loadu_si128(pixels + 3), wantedColor)));
-            if ((_mm_movemask_epi8(_mm_cmpeq_epi8(sixteen, wantedIndex)) &
-                 _mm_movemask_epi8(same)) != 0xFFFF)
-                break;
-            x += 16;
-        }
+            const __m128i same =
+                _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi32(_mm_loadu_si128(pixels), color),
+                                            _mm_cmpeq_epi32(_mm_loadu_si128(pixels + 1), color)),
+                              _mm_and_si128(_mm_cmpeq_epi32(_mm_loadu_si128(pixels + 2), color),
+                                            _mm_cmpeq_epi32(_mm_loadu_si128(pixels + 3), color)));
+            differs = _mm_movemask_epi8(same) != 0xFFFF;
+#else
+            for (std::size_t i = 0; i < kBlock; ++i)
+                differs |= row[x + i] ^ table[index];
 #endif
-        for (; x < kRowPixels && indexes[x] == index; ++x)
-            if (row[x] != color)
-                return false;
+        } else {
+            for (std::size_t i = 0; i < kBlock; ++i)
+                differs |= row[x + i] ^ table[indexes[x + i]];
+        }
+        if (differs != 0)
+            return false;
     }
-    return true;
+    Pixel differs = 0;
+    for (; x < kRowPixels; ++x)
+        differs |= row[x] ^ table[indexes[x]];
+    return differs == 0;
 }
 
 // Writes the pixels a row of indexes shows.
 void ExpandRow(const ColorIndex* indexes, const Pixel* table, Pixel* row) {
-    for (std::size_t x = 0; x < kRowPixels; ++x)
+    std::size_t x = 0;
+    for (; x + kBlock <= kRowPixels; x += kBlock) {
+        const int index = BlockIndex(indexes + x);
+        if (index >= 0) {
+            const Pixel color = table[index];
+            for (std::size_t i = 0; i < kBlock; ++i)
+                row[x + i] = color;
+        } else {
+            for (std::size_t i = 0; i < kBlock; ++i)
+                row[x + i] = table[indexes[x + i]];
+        }
+    }
+    for (; x < kRowPixels; ++x)
         row[x] = table[indexes[x]];
 }
 
