@@ -196,37 +196,51 @@ constexpr ZSTD_customMem kCodecMemory{CodecAllocate, CodecFree, nullptr};
 } // namespace
 
 struct UndoHistory::Codec {
-    ZSTD_CCtx* compressor = ZSTD_createCCtx_advanced(kCodecMemory);
     ZSTD_DCtx* decompressor = ZSTD_createDCtx_advanced(kCodecMemory);
     // One piece of a difference, unpacked.
     std::unique_ptr<Pixel[]> piece;
 
     Codec() {
-        if (!compressor || !decompressor) {
-            Free();
+        if (!decompressor)
             throw std::bad_alloc();
-        }
         try {
             piece = std::make_unique_for_overwrite<Pixel[]>(kPieceBytes / sizeof(Pixel));
         } catch (...) {
-            Free();
+            ZSTD_freeDCtx(decompressor);
             throw;
         }
-        ZSTD_CCtx_setParameter(compressor, ZSTD_c_compressionLevel, kCompressionLevel);
-        ZSTD_CCtx_setParameter(compressor, ZSTD_c_hashLog, kHashLog);
-        ZSTD_CCtx_setParameter(compressor, ZSTD_c_format, ZSTD_f_zstd1_magicless);
-        ZSTD_CCtx_setParameter(compressor, ZSTD_c_contentSizeFlag, 0);
         ZSTD_DCtx_setParameter(decompressor, ZSTD_d_format, ZSTD_f_zstd1_magicless);
     }
     Codec(const Codec&) = delete;
     Codec& operator=(const Codec&) = delete;
-    ~Codec() { Free(); }
-
-    void Free() {
-        ZSTD_freeCCtx(compressor);
-        ZSTD_freeDCtx(decompressor);
-    }
+    ~Codec() { ZSTD_freeDCtx(decompressor); }
 };
+
+namespace {
+
+// The compressor of one push: its tables are the largest memory of the codec and a push makes
+// them anew in little time, so the history does not keep them.
+class Compressor {
+public:
+    Compressor() {
+        if (!context_)
+            throw std::bad_alloc();
+        ZSTD_CCtx_setParameter(context_, ZSTD_c_compressionLevel, kCompressionLevel);
+        ZSTD_CCtx_setParameter(context_, ZSTD_c_hashLog, kHashLog);
+        ZSTD_CCtx_setParameter(context_, ZSTD_c_format, ZSTD_f_zstd1_magicless);
+        ZSTD_CCtx_setParameter(context_, ZSTD_c_contentSizeFlag, 0);
+    }
+    Compressor(const Compressor&) = delete;
+    Compressor& operator=(const Compressor&) = delete;
+    ~Compressor() { ZSTD_freeCCtx(context_); }
+
+    ZSTD_CCtx* Context() const { return context_; }
+
+private:
+    ZSTD_CCtx* context_ = ZSTD_createCCtx_advanced(kCodecMemory);
+};
+
+} // namespace
 
 UndoHistory::UndoHistory() = default;
 UndoHistory::~UndoHistory() = default;
@@ -289,6 +303,7 @@ UndoHistory::Delta UndoHistory::MakeDelta(const TBitmap& picture, int first, int
 
     if (!codec_)
         codec_ = std::make_unique<Codec>();
+    const Compressor compressor;
     const int pieces = (rows + kPieceRows - 1) / kPieceRows;
     // A buffer of the worst-case size: the memory behind it is touched only as far as the
     // output reaches.
@@ -299,7 +314,7 @@ UndoHistory::Delta UndoHistory::MakeDelta(const TBitmap& picture, int first, int
         const int pieceRows = std::min(kPieceRows, rows - piece * kPieceRows);
         const std::size_t prefix = piece + 1 < pieces ? 2 : 0;
         const std::size_t size = ZSTD_compress2(
-            codec_->compressor, packed.get() + at + prefix, bound - at - prefix,
+            compressor.Context(), packed.get() + at + prefix, bound - at - prefix,
             difference.get() + static_cast<std::size_t>(piece) * kPieceRows * kRowPixels,
             pieceRows * kRowBytes);
         if (ZSTD_isError(size))
@@ -481,8 +496,7 @@ std::size_t UndoHistory::SnapshotBytes() const {
 std::size_t UndoHistory::CodecBytes() const {
     if (!codec_)
         return 0;
-    return sizeof(Codec) + kPieceBytes + ZSTD_sizeof_CCtx(codec_->compressor) +
-           ZSTD_sizeof_DCtx(codec_->decompressor);
+    return sizeof(Codec) + kPieceBytes + ZSTD_sizeof_DCtx(codec_->decompressor);
 }
 
 } // namespace kvarnet
