@@ -61,8 +61,8 @@ public:
     // Memory held by the snapshots: the newest one, the compressed differences, the list
     // that holds them and the buffer of whole pixels kept for forgetting snapshots.
     std::size_t SnapshotBytes() const;
-    // Memory of the compressor, the decompressor and the buffer a piece unpacks into, kept for
-    // the history's lifetime once used.
+    // Memory of the decompressor and the buffer a piece unpacks into, kept for the history's
+    // lifetime once used; a push makes its compressor and gives it back.
     std::size_t CodecBytes() const;
     // Everything the history holds on the heap.
     std::size_t HeldBytes() const { return SnapshotBytes() + CodecBytes(); }
