@@ -261,7 +261,12 @@ void BM_HeapPerSnapshot(benchmark::State& state) {
         CreateDiagram(canvas, 12);
         canvas.FloodFill(0, 0, clBlack);
         std::mt19937 random(1217);
-        const std::size_t heapBefore = mallinfo2().uordblks;
+        // In use, from the heap and from blocks mapped apart.
+        auto inUse = [] {
+            const auto info = mallinfo2();
+            return info.uordblks + info.hblkhd;
+        };
+        const std::size_t heapBefore = inUse();
         {
             UndoHistory history;
             for (int press = 0; press < presses; ++press) {
@@ -280,7 +285,7 @@ void BM_HeapPerSnapshot(benchmark::State& state) {
                                         : TBrushStyle::bsBDiagonal);
             }
             counted = static_cast<double>(history.HeldBytes()) / presses;
-            allocated = static_cast<double>(mallinfo2().uordblks - heapBefore) / presses;
+            allocated = static_cast<double>(inUse() - heapBefore) / presses;
         }
     }
     state.counters["held_bytes_per_snapshot"] = counted;
