@@ -3,6 +3,7 @@
 #include "drawing/Diagram.h"
 #include "drawing/TBitmap.h"
 #include "drawing/TCanvas.h"
+#include "drawing/TPicture.h"
 #include "editing/SegmentFill.h"
 #include "editing/SegmentSplit.h"
 #include "editing/UndoHistory.h"
@@ -11,6 +12,7 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstring>
+#include <malloc.h>
 #include <memory>
 #include <random>
 #include <time.h>
@@ -167,6 +169,183 @@ void BM_Session1000Presses(benchmark::State& state) {
     state.counters["copy_floor_us"] = CopyFloorMicroseconds();
 }
 BENCHMARK(BM_Session1000Presses)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The median of per-round ratios: a and b each run `repeats` times a round, in alternating
+// order, so that the noise of a shared machine falls on both alike.
+template <typename A, typename B>
+double InterleavedRatio(int rounds, int repeats, A a, B b) {
+    std::vector<double> ratios;
+    for (int round = 0; round < rounds; ++round) {
+        double timeA = 0;
+        double timeB = 0;
+        for (int i = 0; i < repeats; ++i) {
+            const bool aFirst = (round + i) % 2 == 0;
+            for (int turn = 0; turn < 2; ++turn) {
+                const bool runA = (turn == 0) == aFirst;
+                const double start = ThreadMicroseconds();
+                if (runA)
+                    a();
+                else
+                    b();
+                (runA ? timeA : timeB) += ThreadMicroseconds() - start;
+            }
+        }
+        ratios.push_back(timeA / timeB);
+    }
+    return Quantile(ratios, 0.5);
+}
+
+// The fills of a press on the 12-sector diagram, at the same places for every contender.
+struct Presses {
+    std::mt19937 random{1217};
+    bool red = false;
+
+    void Fill(TCanvas& canvas) {
+        const int x = static_cast<int>(random() % 500);
+        const int y = static_cast<int>(random() % 500);
+        canvas.Brush.Color = red ? clRed : kPaletteColors[1 + random() % 15];
+        red = !red;
+        FillSegment(canvas, x, y, TBrushStyle::bsSolid);
+    }
+};
+
+// The undo cycle as the window runs it: a press (the snapshot, then the fill) and its undo
+// (take the newest snapshot and install it as the picture), beside the same cycle with a
+// history of plain copies of the whole bitmap. Both histories hold ten snapshots below.
+void BM_UndoCycleVersusCopies(benchmark::State& state) {
+    TPicture ours;
+    TPicture theirs;
+    CreateDiagram(ours.Canvas(), 12);
+    CreateDiagram(theirs.Canvas(), 12);
+    UndoHistory history;
+    std::vector<std::unique_ptr<TBitmap>> copies;
+    Presses oursPresses;
+    Presses theirPresses;
+    for (int i = 0; i < 10; ++i) {
+        history.Push(ours.Bitmap());
+        oursPresses.Fill(ours.Canvas());
+        copies.push_back(std::make_unique<TBitmap>(theirs.Bitmap()));
+        theirPresses.Fill(theirs.Canvas());
+    }
+    double ratio = 0;
+    for (auto _ : state) {
+        ratio = InterleavedRatio(
+            15, 20,
+            [&] {
+                history.Push(ours.Bitmap());
+                oursPresses.Fill(ours.Canvas());
+                ours.Install(history.TakeNewest());
+            },
+            [&] {
+                copies.push_back(std::make_unique<TBitmap>(theirs.Bitmap()));
+                theirPresses.Fill(theirs.Canvas());
+                theirs.Install(std::move(copies.back()));
+                copies.pop_back();
+            });
+    }
+    state.counters["cycle_per_copies_cycle"] = ratio;
+}
+BENCHMARK(BM_UndoCycleVersusCopies)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The heap the history holds per snapshot after a session of presses (fills at random places
+// in the palette colours, some hatched, one in seven a split), as the history counts it and
+// as the allocator sees it, each beside the raw raster of a snapshot.
+void BM_HeapPerSnapshot(benchmark::State& state) {
+    const int presses = static_cast<int>(state.range(0));
+    constexpr double kRawBytes = 500.0 * 500.0 * 4.0;
+    double counted = 0;
+    double allocated = 0;
+    for (auto _ : state) {
+        TBitmap bitmap(500, 500);
+        TCanvas& canvas = bitmap.Canvas();
+        CreateDiagram(canvas, 12);
+        canvas.FloodFill(0, 0, clBlack);
+        std::mt19937 random(1217);
+        // In use, from the heap and from blocks mapped apart.
+        auto inUse = [] {
+            const auto info = mallinfo2();
+            return info.uordblks + info.hblkhd;
+        };
+        const std::size_t heapBefore = inUse();
+        {
+            UndoHistory history;
+            for (int press = 0; press < presses; ++press) {
+                history.Push(bitmap);
+                const int x = static_cast<int>(random() % 500);
+                const int y = static_cast<int>(random() % 500);
+                if (random() % 7 == 0) {
+                    SplitSegment(canvas, 250, 5, x, y);
+                    continue;
+                }
+                const unsigned style = random() % 10;
+                canvas.Brush.Color = kPaletteColors[1 + random() % 15];
+                FillSegment(canvas, x, y,
+                            style < 6   ? TBrushStyle::bsSolid
+                            : style < 8 ? TBrushStyle::bsFDiagonal
+                                        : TBrushStyle::bsBDiagonal);
+            }
+            counted = static_cast<double>(history.HeldBytes()) / presses;
+            allocated = static_cast<double>(inUse() - heapBefore) / presses;
+        }
+    }
+    state.counters["held_bytes_per_snapshot"] = counted;
+    state.counters["heap_bytes_per_snapshot"] = allocated;
+    state.counters["held_per_raw"] = counted / kRawBytes;
+    state.counters["heap_per_raw"] = allocated / kRawBytes;
+}
+BENCHMARK(BM_HeapPerSnapshot)
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// The first fill after an undo, on the new bitmap the undo installs, beside the same fill on
+// a canvas that has filled before: a small segment of the 12-sector diagram.
+void BM_FirstFillAfterUndo(benchmark::State& state) {
+    TPicture undone;
+    TPicture kept;
+    CreateDiagram(undone.Canvas(), 12);
+    CreateDiagram(kept.Canvas(), 12);
+    UndoHistory history;
+    bool red = false;
+    auto fill = [&](TPicture& picture) {
+        picture.Canvas().Brush.Color = red ? clRed : clYellow;
+        FillSegment(picture.Canvas(), 250, 200, TBrushStyle::bsSolid);
+    };
+    fill(kept);
+    double ratio = 0;
+    std::vector<double> firsts;
+    for (auto _ : state) {
+        std::vector<double> ratios;
+        for (int round = 0; round < 15; ++round) {
+            double first = 0;
+            double again = 0;
+            for (int i = 0; i < 40; ++i) {
+                // The same push and undo before each, so both fill after the same traffic
+                // through the caches; only the undone one installs what it takes.
+                red = !red;
+                history.Push(undone.Bitmap());
+                undone.Install(history.TakeNewest());
+                double start = ThreadMicroseconds();
+                fill(undone);
+                first += ThreadMicroseconds() - start;
+                history.Push(kept.Bitmap());
+                benchmark::DoNotOptimize(history.TakeNewest());
+                start = ThreadMicroseconds();
+                fill(kept);
+                again += ThreadMicroseconds() - start;
+            }
+            ratios.push_back(first / again);
+            firsts.push_back(first / 40);
+        }
+        ratio = Quantile(ratios, 0.5);
+    }
+    state.counters["first_fill_per_kept_fill"] = ratio;
+    state.counters["first_fill_us"] = Quantile(firsts, 0.5);
+}
+BENCHMARK(BM_FirstFillAfterUndo)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 } // namespace kvarnet

@@ -82,12 +82,38 @@ const std::vector<PixelRun>& FloodFill::FindRegion(const TBitmap& bitmap, int x,
     const int width = bitmap.Width();
     const int height = bitmap.Height();
     const std::size_t size = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    // The mask is all zero between calls; a bitmap of another size gets a new one.
-    if (visited_.size() != size)
-        visited_.assign(size, 0);
-    auto visitedRow = [&](int row) {
-        return visited_.data() + static_cast<std::size_t>(row) * width;
-    };
+    // A bitmap of another size gets a new mask, none of its rows clear yet.
+    if (visitedSize_ != size || width_ != width) {
+        std::vector<std::uint8_t> rowClear(static_cast<std::size_t>(height), 0);
+        visited_ = std::make_unique_for_overwrite<std::uint8_t[]>(size);
+        visitedSize_ = size;
+        width_ = width;
+        rowClear_.swap(rowClear);
+    }
+    try {
+        FindRuns(bitmap, x, y, stop);
+    } catch (...) {
+        // Marks may be left anywhere: no row counts as clear any more.
+        std::fill(rowClear_.begin(), rowClear_.end(), 0);
+        runs_.clear();
+        throw;
+    }
+    return runs_;
+}
+
+std::uint8_t* FloodFill::VisitedRow(int y) {
+    std::uint8_t* row = visited_.get() + static_cast<std::size_t>(y) * width_;
+    if (!rowClear_[y]) {
+        std::memset(row, 0, static_cast<std::size_t>(width_));
+        rowClear_[y] = 1;
+    }
+    return row;
+}
+
+void FloodFill::FindRuns(const TBitmap& bitmap, int x, int y, Pixel stop) {
+    const int width = bitmap.Width();
+    const int height = bitmap.Height();
+    auto visitedRow = [&](int row) { return VisitedRow(row); };
 
     // Every run is extended to the border on both sides and marked before its neighbours are
     // looked at, so a stretch of non-border pixels next to a run is either one whole run
@@ -137,7 +163,6 @@ const std::vector<PixelRun>& FloodFill::FindRegion(const TBitmap& bitmap, int x,
 
     for (const PixelRun& run : runs_)
         Mark(visitedRow(run.y) + run.x1, run.x2 - run.x1 + 1, 0);
-    return runs_;
 }
 
 } // namespace kvarnet

@@ -2,7 +2,9 @@
 
 #include "drawing/TColor.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace kvarnet {
@@ -22,6 +24,9 @@ struct PixelRun {
 // pixel of the border colour; steps across a corner are never taken, so an 8-connected
 // outline closes it. The object keeps its scratch memory between calls, and each call
 // clears only what it used, so a fill of a small region costs little whatever the bitmap.
+// The marks of a row are cleared when a call first reaches it, so the first fill of a new
+// object does not clear the whole mask either. A call that fails for lack of memory leaves
+// the scratch as good as before.
 class FloodFill {
 public:
     // The runs of the region around (x, y), each pixel in exactly one run; empty when
@@ -29,7 +34,17 @@ public:
     const std::vector<PixelRun>& FindRegion(const TBitmap& bitmap, int x, int y, TColor border);
 
 private:
-    std::vector<std::uint8_t> visited_;
+    // The marks of row y, cleared first if the row is not known to be clear.
+    std::uint8_t* VisitedRow(int y);
+    // Fills runs_ with the region, its marks cleared again after.
+    void FindRuns(const TBitmap& bitmap, int x, int y, std::uint32_t stop);
+
+    // One mark a pixel of the last bitmap's size, all clear between calls in the rows that
+    // rowClear_ says are; the other rows hold anything.
+    std::unique_ptr<std::uint8_t[]> visited_;
+    std::size_t visitedSize_ = 0;
+    int width_ = 0;
+    std::vector<std::uint8_t> rowClear_;
     // A run whose neighbours are still to be looked at, and the run it was found from.
     struct Pending {
         PixelRun run;

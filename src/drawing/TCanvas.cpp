@@ -311,8 +311,17 @@ void TCanvas::FillRect(int left, int top, int right, int bottom) {
     bitmap_.Changed();
 }
 
+// Every canvas of a thread fills with one scratch, so the new bitmap an undo installs fills at
+// once as fast as the one it replaced, and bitmaps that are never filled hold none.
+namespace {
+kvarnet::FloodFill& FillScratch() {
+    thread_local kvarnet::FloodFill scratch;
+    return scratch;
+}
+} // namespace
+
 void TCanvas::FloodFill(int x, int y, TColor border) {
-    const std::vector<PixelRun>& runs = fill_.FindRegion(bitmap_, x, y, border);
+    const std::vector<PixelRun>& runs = FillScratch().FindRegion(bitmap_, x, y, border);
     if (runs.empty())
         return;
     for (const PixelRun& run : runs)

@@ -45,7 +45,6 @@ private:
 
     TBitmap& bitmap_;
     TPoint penPos_;
-    kvarnet::FloodFill fill_;
 };
 
 } // namespace kvarnet

@@ -3,10 +3,18 @@
 #include "drawing/Error.h"
 
 #include <algorithm>
-#include <array>
+#include <cstdlib>
 #include <cstring>
 #include <new>
-#include <stdexcept>
+#include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+// The context functions that take an allocator, and the frame format without its magic
+// number; the shared library exports them.
+#define ZSTD_STATIC_LINKING_ONLY
 #include <zstd.h>
 
 namespace kvarnet {
@@ -16,21 +24,26 @@ namespace {
 const char kInvalidImageSize[] = "Invalid image size";
 const char kOutOfMemory[] = "Out of memory";
 
-// The differences are mostly zeros, which every level packs alike; the fastest full level
-// keeps a push well below a millisecond. Their matches lie close by, so a 64 KB window and a
-// small hash table pack them nearly as well as the level's own, in a third less memory.
+// The differences are mostly zeros, which every level packs alike; the fastest one keeps a
+// push well below a millisecond, and a small hash table is enough for them.
 constexpr int kCompressionLevel = 1;
-constexpr int kWindowLog = 16;
 constexpr int kHashLog = 12;
 
 using Pixel = TBitmap::Pixel32;
 using ColorIndex = std::uint8_t;
 
+constexpr int kSize = UndoHistory::kSize;
 constexpr std::size_t kRowPixels = UndoHistory::kSize;
 constexpr std::size_t kRowBytes = kRowPixels * sizeof(Pixel);
 constexpr std::size_t kPixels = kRowPixels * UndoHistory::kSize;
 // The most colours a table holds: as many as one byte indexes.
-constexpr std::size_t kMaxColors = 256;
+constexpr int kMaxColors = 256;
+// A difference is packed in pieces of this many rows, each a frame of its own, so that it
+// unpacks a piece at a time into a buffer of this size. Every piece but the last is preceded
+// by its packed size in two bytes, low byte first.
+constexpr int kPieceRows = 32;
+constexpr std::size_t kPieceBytes = kPieceRows * kRowBytes;
+static_assert(ZSTD_COMPRESSBOUND(kPieceBytes) < 65536);
 
 // target ^= source over `bytes` bytes, a machine word at a time.
 void XorInto(void* target, const void* source, std::size_t bytes) {
@@ -49,26 +62,81 @@ void XorInto(void* target, const void* source, std::size_t bytes) {
         to[i] ^= from[i];
 }
 
-// Writes the pixels a row of indexes shows.
-void ExpandRow(const ColorIndex* indexes, const std::vector<Pixel>& table, Pixel* row) {
-    for (std::size_t x = 0; x < kRowPixels; ++x)
-        row[x] = table[indexes[x]];
+// Rows of a diagram are mostly long runs of one colour, so a row is taken sixteen pixels at a
+// time: where all sixteen have one index, its colour is compared or written four pixels at a
+// time where the processor allows, and only other blocks look up each pixel in the table.
+constexpr std::size_t kBlock = 16;
+
+// The index shared by indexes[0 .. 15], or -1.
+inline int BlockIndex(const ColorIndex* indexes) {
+#if defined(__SSE2__)
+    const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(indexes));
+    const __m128i first = _mm_set1_epi8(static_cast<char>(indexes[0]));
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(sixteen, first)) == 0xFFFF ? indexes[0] : -1;
+#else
+    for (std::size_t i = 1; i < kBlock; ++i)
+        if (indexes[i] != indexes[0])
+            return -1;
+    return indexes[0];
+#endif
 }
 
 // Whether a row of indexes shows the same pixels as a row of the picture.
-bool RowShows(const ColorIndex* indexes, const std::vector<Pixel>& table, const Pixel* row) {
+bool RowShows(const ColorIndex* indexes, const Pixel* table, const Pixel* row) {
+    std::size_t x = 0;
+    for (; x + kBlock <= kRowPixels; x += kBlock) {
+        const int index = BlockIndex(indexes + x);
+        Pixel differs = 0;
+        if (index >= 0) {
+#if defined(__SSE2__)
+            const __m128i color = _mm_set1_epi32(static_cast<int>(table[index]));
+            const auto* pixels = reinterpret_cast<const __m128i*>(row + x);
+            const __m128i same =
+                _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi32(_mm_loadu_si128(pixels), color),
+                                            _mm_cmpeq_epi32(_mm_loadu_si128(pixels + 1), color)),
+                              _mm_and_si128(_mm_cmpeq_epi32(_mm_loadu_si128(pixels + 2), color),
+                                            _mm_cmpeq_epi32(_mm_loadu_si128(pixels + 3), color)));
+            differs = _mm_movemask_epi8(same) != 0xFFFF;
+#else
+            for (std::size_t i = 0; i < kBlock; ++i)
+                differs |= row[x + i] ^ table[index];
+#endif
+        } else {
+            for (std::size_t i = 0; i < kBlock; ++i)
+                differs |= row[x + i] ^ table[indexes[x + i]];
+        }
+        if (differs != 0)
+            return false;
+    }
     Pixel differs = 0;
-    for (std::size_t x = 0; x < kRowPixels; ++x)
-        differs |= table[indexes[x]] ^ row[x];
+    for (; x < kRowPixels; ++x)
+        differs |= row[x] ^ table[indexes[x]];
     return differs == 0;
 }
 
-// Turns rows of pixels into indexes into a table, adding the colours the table lacks. The
-// table must have room for kMaxColors colours reserved, so that adding one cannot throw. A
-// hint per hashed colour finds the few colours of a diagram without searching the table.
+// Writes the pixels a row of indexes shows.
+void ExpandRow(const ColorIndex* indexes, const Pixel* table, Pixel* row) {
+    std::size_t x = 0;
+    for (; x + kBlock <= kRowPixels; x += kBlock) {
+        const int index = BlockIndex(indexes + x);
+        if (index >= 0) {
+            const Pixel color = table[index];
+            for (std::size_t i = 0; i < kBlock; ++i)
+                row[x + i] = color;
+        } else {
+            for (std::size_t i = 0; i < kBlock; ++i)
+                row[x + i] = table[indexes[x + i]];
+        }
+    }
+    for (; x < kRowPixels; ++x)
+        row[x] = table[indexes[x]];
+}
+
+// Turns rows of pixels into indexes into a table, adding the colours the table lacks. A hint
+// per hashed colour finds the few colours of a diagram without searching the table.
 class TableIndexer {
 public:
-    explicit TableIndexer(std::vector<Pixel>& table) : table_(table) {}
+    TableIndexer(Pixel* table, int& colors) : table_(table), colors_(colors) {}
 
     // False when a colour finds no room in the full table; the indexes written are then
     // incomplete and the table may have grown.
@@ -91,224 +159,294 @@ public:
 private:
     int Find(Pixel color) {
         ColorIndex& hint = hints_[(color * 0x9E3779B1u) >> 24];
-        if (hint < table_.size() && table_[hint] == color)
+        if (hint < colors_ && table_[hint] == color)
             return hint;
-        auto found = std::find(table_.begin(), table_.end(), color);
-        if (found == table_.end()) {
-            if (table_.size() == kMaxColors)
+        const Pixel* end = table_ + colors_;
+        long found = std::find(static_cast<const Pixel*>(table_), end, color) - table_;
+        if (found == colors_) {
+            if (colors_ == kMaxColors)
                 return -1;
-            table_.push_back(color);
-            found = table_.end() - 1;
+            table_[colors_++] = color;
         }
-        hint = static_cast<ColorIndex>(found - table_.begin());
+        hint = static_cast<ColorIndex>(found);
         return hint;
     }
 
-    std::vector<Pixel>& table_;
+    Pixel* table_;
+    int& colors_;
     std::array<ColorIndex, 256> hints_{};
 };
 
-// Indexes the top-left 500 × 500 pixels of the picture into a new table; false when they
-// hold more than kMaxColors colours.
-bool IndexPicture(const TBitmap& picture, std::vector<Pixel>& table,
-                  std::vector<ColorIndex>& indexes) {
-    table.clear();
-    table.reserve(kMaxColors);
-    indexes.resize(kPixels);
-    TableIndexer indexer(table);
-    for (int y = 0; y < UndoHistory::kSize; ++y)
-        if (!indexer.IndexRow(picture.ScanLine(y), indexes.data() + y * kRowPixels))
-            return false;
-    return true;
+// The zstd contexts allocate through operator new, so that they count as the history's
+// memory and fail as it does.
+void* CodecAllocate(void*, std::size_t size) {
+    try {
+        return ::operator new(size);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
 }
+
+void CodecFree(void*, void* block) {
+    ::operator delete(block);
+}
+
+constexpr ZSTD_customMem kCodecMemory{CodecAllocate, CodecFree, nullptr};
 
 } // namespace
 
 struct UndoHistory::Codec {
-    ZSTD_CCtx* compressor = ZSTD_createCCtx();
-    ZSTD_DCtx* decompressor = ZSTD_createDCtx();
+    ZSTD_DCtx* decompressor = ZSTD_createDCtx_advanced(kCodecMemory);
+    // One piece of a difference, unpacked.
+    std::unique_ptr<Pixel[]> piece;
 
     Codec() {
-        if (!compressor || !decompressor) {
-            Free();
+        if (!decompressor)
             throw std::bad_alloc();
+        try {
+            piece = std::make_unique_for_overwrite<Pixel[]>(kPieceBytes / sizeof(Pixel));
+        } catch (...) {
+            ZSTD_freeDCtx(decompressor);
+            throw;
         }
-        ZSTD_CCtx_setParameter(compressor, ZSTD_c_compressionLevel, kCompressionLevel);
-        ZSTD_CCtx_setParameter(compressor, ZSTD_c_windowLog, kWindowLog);
-        ZSTD_CCtx_setParameter(compressor, ZSTD_c_hashLog, kHashLog);
+        ZSTD_DCtx_setParameter(decompressor, ZSTD_d_format, ZSTD_f_zstd1_magicless);
     }
     Codec(const Codec&) = delete;
     Codec& operator=(const Codec&) = delete;
-    ~Codec() { Free(); }
-
-    void Free() {
-        ZSTD_freeCCtx(compressor);
-        ZSTD_freeDCtx(decompressor);
-    }
+    ~Codec() { ZSTD_freeDCtx(decompressor); }
 };
+
+namespace {
+
+// The compressor of one push: its tables are the largest memory of the codec and a push makes
+// them anew in little time, so the history does not keep them.
+class Compressor {
+public:
+    Compressor() {
+        if (!context_)
+            throw std::bad_alloc();
+        ZSTD_CCtx_setParameter(context_, ZSTD_c_compressionLevel, kCompressionLevel);
+        ZSTD_CCtx_setParameter(context_, ZSTD_c_hashLog, kHashLog);
+        ZSTD_CCtx_setParameter(context_, ZSTD_c_format, ZSTD_f_zstd1_magicless);
+        ZSTD_CCtx_setParameter(context_, ZSTD_c_contentSizeFlag, 0);
+    }
+    Compressor(const Compressor&) = delete;
+    Compressor& operator=(const Compressor&) = delete;
+    ~Compressor() { ZSTD_freeCCtx(context_); }
+
+    ZSTD_CCtx* Context() const { return context_; }
+
+private:
+    ZSTD_CCtx* context_ = ZSTD_createCCtx_advanced(kCodecMemory);
+};
+
+} // namespace
 
 UndoHistory::UndoHistory() = default;
 UndoHistory::~UndoHistory() = default;
+
+void UndoHistory::NewestRow(int y, Pixel* row) const {
+    if (indexed_)
+        ExpandRow(IndexRow(y), table_.data(), row);
+    else
+        std::memcpy(row, PixelRow(y), kRowBytes);
+}
+
+bool UndoHistory::RowSame(int y, const Pixel* row) const {
+    if (indexed_)
+        return RowShows(IndexRow(y), table_.data(), row);
+    return std::memcmp(PixelRow(y), row, kRowBytes) == 0;
+}
+
+void UndoHistory::WriteNewest(TBitmap& bitmap) const {
+    for (int y = 0; y < kSize; ++y)
+        NewestRow(y, bitmap.ScanLine(y));
+}
 
 void UndoHistory::Push(const TBitmap& picture) {
     if (picture.Width() < kSize || picture.Height() < kSize)
         throw Error(kInvalidImageSize);
     try {
-        if (count_ == 0 || !Indexed() || !PushIndexes(picture))
-            PushPixels(picture);
+        if (count_ == 0) {
+            StoreNewest(picture, 0, kSize);
+            count_ = 1;
+            return;
+        }
+        // Only the rows between the first and the last one that differ are stored.
+        int first = 0;
+        while (first < kSize && RowSame(first, picture.ScanLine(first)))
+            ++first;
+        int last = kSize - 1;
+        while (last > first && RowSame(last, picture.ScanLine(last)))
+            --last;
+        const int rows = first < kSize ? last - first + 1 : 0;
+
+        Delta delta = rows > 0 ? MakeDelta(picture, first, rows) : Delta{};
+        if (deltas_.size() == deltas_.capacity())
+            deltas_.reserve(std::max<std::size_t>(16, deltas_.capacity() * 2));
+        StoreNewest(picture, first, rows);
+        deltas_.push_back(std::move(delta));
         ++count_;
     } catch (const std::bad_alloc&) {
         throw Error(kOutOfMemory);
     }
 }
 
-bool UndoHistory::PushIndexes(const TBitmap& picture) {
-    // Only the rows between the first and the last one that differ are stored.
-    auto same = [&](int y) { return RowShows(IndexRow(y), table_, picture.ScanLine(y)); };
-    int first = 0;
-    while (first < kSize && same(first))
-        ++first;
-    int last = kSize - 1;
-    while (last > first && same(last))
-        --last;
-    const int rows = first < kSize ? last - first + 1 : 0;
-    const std::size_t bytes = static_cast<std::size_t>(rows) * kRowPixels;
-
-    Delta delta;
-    delta.indexes = true;
-    std::vector<ColorIndex> fresh(bytes);
-    const std::size_t colors = table_.size();
-    try {
-        TableIndexer indexer(table_);
-        for (int y = 0; y < rows; ++y) {
-            if (!indexer.IndexRow(picture.ScanLine(first + y), fresh.data() + y * kRowPixels)) {
-                table_.resize(colors);
-                return false;
-            }
-        }
-        if (rows > 0) {
-            XorInto(fresh.data(), IndexRow(first), bytes);
-            Pack(fresh.data(), bytes, delta);
-            XorInto(fresh.data(), IndexRow(first), bytes);
-            delta.first = first;
-            delta.rows = rows;
-        }
-        // Moving a Delta cannot throw, so a failed growth leaves the list as it was.
-        deltas_.push_back(std::move(delta));
-    } catch (...) {
-        table_.resize(colors);
-        throw;
-    }
-    std::copy(fresh.begin(), fresh.end(), IndexRow(first));
-    return true;
-}
-
-void UndoHistory::PushPixels(const TBitmap& picture) {
-    // The newest snapshot in whole pixels; none while the history is empty.
-    std::vector<Pixel> expanded;
-    if (count_ > 0 && Indexed()) {
-        expanded.resize(kPixels);
-        for (std::size_t i = 0; i < kPixels; i += kRowPixels)
-            ExpandRow(indexes_.data() + i, table_, expanded.data() + i);
-    }
-    const Pixel* older = Indexed() ? expanded.data() : pixels_.data();
-    auto same = [&](int y) {
-        return std::memcmp(older + y * kRowPixels, picture.ScanLine(y), kRowBytes) == 0;
-    };
-
-    Delta delta;
-    int first = kSize;
-    int rows = 0;
-    if (count_ > 0) {
-        first = 0;
-        while (first < kSize && same(first))
-            ++first;
-        int last = kSize - 1;
-        while (last > first && same(last))
-            --last;
-        rows = first < kSize ? last - first + 1 : 0;
-        if (rows > 0) {
-            std::vector<Pixel> difference(static_cast<std::size_t>(rows) * kRowPixels);
-            for (int y = 0; y < rows; ++y)
-                std::memcpy(difference.data() + y * kRowPixels, picture.ScanLine(first + y),
-                            kRowBytes);
-            XorInto(difference.data(), older + first * kRowPixels,
-                    difference.size() * sizeof(Pixel));
-            Pack(difference.data(), difference.size() * sizeof(Pixel), delta);
-            delta.first = first;
-            delta.rows = rows;
-        }
-        if (Indexed()) {
-            delta.olderTable = std::make_unique_for_overwrite<Pixel[]>(table_.size());
-            std::copy(table_.begin(), table_.end(), delta.olderTable.get());
-            delta.olderColors = static_cast<std::uint16_t>(table_.size());
-        }
+UndoHistory::Delta UndoHistory::MakeDelta(const TBitmap& picture, int first, int rows) {
+    const std::size_t pixels = static_cast<std::size_t>(rows) * kRowPixels;
+    const auto difference = std::make_unique_for_overwrite<Pixel[]>(pixels);
+    for (int y = 0; y < rows; ++y) {
+        Pixel* row = difference.get() + y * kRowPixels;
+        NewestRow(first + y, row);
+        XorInto(row, picture.ScanLine(first + y), kRowBytes);
     }
 
-    std::vector<Pixel> table;
-    std::vector<ColorIndex> indexes;
-    const bool fewColors = IndexPicture(picture, table, indexes);
-    // A newest snapshot in whole pixels that stays so needs only its changed rows written.
-    const bool rewriteRows = !fewColors && count_ > 0 && !Indexed();
-    std::vector<Pixel> pixels;
-    if (!fewColors && !rewriteRows) {
-        pixels.resize(kPixels);
-        for (int y = 0; y < kSize; ++y)
-            std::memcpy(pixels.data() + y * kRowPixels, picture.ScanLine(y), kRowBytes);
-    }
-
-    if (count_ > 0)
-        deltas_.push_back(std::move(delta));
-    if (rewriteRows) {
-        for (int y = first; y < first + rows; ++y)
-            std::memcpy(PixelRow(y), picture.ScanLine(y), kRowBytes);
-    } else if (fewColors) {
-        indexes_.swap(indexes);
-        table_.swap(table);
-        std::vector<Pixel>().swap(pixels_);
-    } else {
-        pixels_.swap(pixels);
-        std::vector<ColorIndex>().swap(indexes_);
-        std::vector<Pixel>().swap(table_);
-    }
-}
-
-void UndoHistory::Pack(const void* source, std::size_t bytes, Delta& delta) {
     if (!codec_)
         codec_ = std::make_unique<Codec>();
+    const Compressor compressor;
+    const int pieces = (rows + kPieceRows - 1) / kPieceRows;
     // A buffer of the worst-case size: the memory behind it is touched only as far as the
     // output reaches.
-    const std::size_t bound = ZSTD_compressBound(bytes);
+    const std::size_t bound = pieces * (2 + ZSTD_compressBound(kPieceBytes));
     auto packed = std::make_unique_for_overwrite<std::uint8_t[]>(bound);
-    const std::size_t size = ZSTD_compress2(codec_->compressor, packed.get(), bound, source, bytes);
-    if (ZSTD_isError(size))
-        throw std::bad_alloc();
-    delta.data = std::make_unique_for_overwrite<std::uint8_t[]>(size);
-    std::memcpy(delta.data.get(), packed.get(), size);
-    delta.size = size;
-}
-
-void UndoHistory::Unpack(const Delta& delta, void* target, std::size_t bytes) const {
-    const std::size_t size =
-        ZSTD_decompressDCtx(codec_->decompressor, target, bytes, delta.data.get(), delta.size);
-    if (ZSTD_isError(size) || size != bytes)
-        throw std::logic_error("undo history: a stored difference does not unpack");
-}
-
-void UndoHistory::WriteNewest(TBitmap& bitmap) const {
-    for (int y = 0; y < kSize; ++y) {
-        Pixel* row = bitmap.ScanLine(y);
-        if (!Indexed()) {
-            std::memcpy(row, pixels_.data() + y * kRowPixels, kRowBytes);
-            continue;
+    std::size_t at = 0;
+    for (int piece = 0; piece < pieces; ++piece) {
+        const int pieceRows = std::min(kPieceRows, rows - piece * kPieceRows);
+        const std::size_t prefix = piece + 1 < pieces ? 2 : 0;
+        const std::size_t size = ZSTD_compress2(
+            compressor.Context(), packed.get() + at + prefix, bound - at - prefix,
+            difference.get() + static_cast<std::size_t>(piece) * kPieceRows * kRowPixels,
+            pieceRows * kRowBytes);
+        if (ZSTD_isError(size))
+            throw std::bad_alloc();
+        if (prefix != 0) {
+            packed[at] = static_cast<std::uint8_t>(size & 0xFF);
+            packed[at + 1] = static_cast<std::uint8_t>(size >> 8);
         }
-        ExpandRow(indexes_.data() + y * kRowPixels, table_, row);
+        at += prefix + size;
+    }
+    Delta delta;
+    delta.data = std::make_unique_for_overwrite<std::uint8_t[]>(at);
+    std::memcpy(delta.data.get(), packed.get(), at);
+    delta.size = static_cast<std::uint32_t>(at);
+    delta.first = static_cast<std::uint16_t>(first);
+    delta.rows = static_cast<std::uint16_t>(rows);
+    return delta;
+}
+
+void UndoHistory::StoreNewest(const TBitmap& picture, int first, int rows) {
+    if (indexed_ && count_ > 0) {
+        if (rows == 0)
+            return;
+        // The changed rows in the table as it grows.
+        std::array<Pixel, kMaxColors> table = table_;
+        int colors = colors_;
+        TableIndexer indexer(table.data(), colors);
+        const auto fresh = std::make_unique_for_overwrite<ColorIndex[]>(
+            static_cast<std::size_t>(rows) * kRowPixels);
+        bool fits = true;
+        for (int y = 0; y < rows && fits; ++y)
+            fits = indexer.IndexRow(picture.ScanLine(first + y), fresh.get() + y * kRowPixels);
+        if (fits) {
+            std::memcpy(IndexRow(first), fresh.get(), static_cast<std::size_t>(rows) * kRowPixels);
+            table_ = table;
+            colors_ = colors;
+            return;
+        }
+    }
+
+    // A new table for the whole picture, if its colours fit in one.
+    std::array<Pixel, kMaxColors> table;
+    int colors = 0;
+    TableIndexer indexer(table.data(), colors);
+    std::vector<ColorIndex, DefaultInitAllocator<ColorIndex>> indexes(kPixels);
+    bool fits = true;
+    for (int y = 0; y < kSize && fits; ++y)
+        fits = indexer.IndexRow(picture.ScanLine(y), indexes.data() + y * kRowPixels);
+    // Older snapshots may hold colours the new table lacks, or need whole pixels: the buffer
+    // of whole pixels is kept for them.
+    std::vector<Pixel, DefaultInitAllocator<Pixel>> pixels;
+    const bool keepPixels = count_ > 0 || !fits;
+    if (keepPixels && pixels_.size() != kPixels)
+        pixels.resize(kPixels);
+    else
+        pixels.swap(pixels_);
+    if (fits) {
+        indexes_.swap(indexes);
+        table_ = table;
+        colors_ = colors;
+        indexed_ = true;
+    } else {
+        const bool wasPixels = count_ > 0 && !indexed_;
+        const int from = wasPixels ? first : 0;
+        const int to = wasPixels ? first + rows : kSize;
+        for (int y = from; y < to; ++y)
+            std::memcpy(pixels.data() + y * kRowPixels, picture.ScanLine(y), kRowBytes);
+        std::vector<ColorIndex, DefaultInitAllocator<ColorIndex>>().swap(indexes_);
+        colors_ = 0;
+        indexed_ = false;
+    }
+    if (keepPixels)
+        pixels_.swap(pixels);
+}
+
+void UndoHistory::Apply(const Delta& delta) noexcept {
+    if (delta.rows == 0)
+        return;
+    const int end = delta.first + delta.rows;
+    const std::uint8_t* packed = delta.data.get();
+    std::size_t left = delta.size;
+    TableIndexer indexer(table_.data(), colors_);
+    std::array<Pixel, kRowPixels> row;
+    for (int top = delta.first; top < end; top += kPieceRows) {
+        const int pieceRows = std::min(kPieceRows, end - top);
+        std::size_t size = left;
+        if (top + pieceRows < end) {
+            size = packed[0] | std::size_t{packed[1]} << 8;
+            packed += 2;
+            left -= 2;
+        }
+        const std::size_t bytes = pieceRows * kRowBytes;
+        const std::size_t unpacked =
+            ZSTD_decompressDCtx(codec_->decompressor, codec_->piece.get(), bytes, packed, size);
+        // The history wrote the piece itself: anything else is a broken program.
+        if (ZSTD_isError(unpacked) || unpacked != bytes)
+            std::abort();
+        packed += size;
+        left -= size;
+
+        for (int y = top; y < top + pieceRows; ++y) {
+            const Pixel* difference = codec_->piece.get() + (y - top) * kRowPixels;
+            if (!indexed_) {
+                XorInto(PixelRow(y), difference, kRowBytes);
+                continue;
+            }
+            NewestRow(y, row.data());
+            XorInto(row.data(), difference, kRowBytes);
+            if (indexer.IndexRow(row.data(), IndexRow(y)))
+                continue;
+            // A colour the full table lacks: the older snapshot goes to the buffer of whole
+            // pixels, which a history whose table can lack colours keeps. Rows above y already
+            // hold its indexes, rows below the difference are the same in both.
+            if (pixels_.size() != kPixels)
+                std::abort();
+            for (int other = 0; other < kSize; ++other)
+                if (other < y || other >= end)
+                    ExpandRow(IndexRow(other), table_.data(), PixelRow(other));
+            std::memcpy(PixelRow(y), row.data(), kRowBytes);
+            for (int below = y + 1; below < end; ++below)
+                ExpandRow(IndexRow(below), table_.data(), PixelRow(below));
+            std::vector<ColorIndex, DefaultInitAllocator<ColorIndex>>().swap(indexes_);
+            colors_ = 0;
+            indexed_ = false;
+        }
     }
 }
 
 TBitmap UndoHistory::Newest() const {
     try {
-        TBitmap bitmap(kSize, kSize);
+        TBitmap bitmap;
+        bitmap.Allocate(kSize, kSize);
         WriteNewest(bitmap);
         return bitmap;
     } catch (const std::bad_alloc&) {
@@ -318,103 +456,47 @@ TBitmap UndoHistory::Newest() const {
 
 std::unique_ptr<TBitmap> UndoHistory::TakeNewest() {
     try {
-        auto taken = std::make_unique<TBitmap>(kSize, kSize);
+        auto taken = std::make_unique<TBitmap>();
+        taken->Allocate(kSize, kSize);
         WriteNewest(*taken);
-        if (count_ == 1) {
-            Clear();
-            return taken;
-        }
-        const Delta& delta = deltas_.back();
-        if (delta.indexes)
-            UndoIndexes(delta);
-        else
-            UndoPixels(delta, *taken);
-        deltas_.pop_back();
-        --count_;
+        DropNewest();
         return taken;
     } catch (const std::bad_alloc&) {
         throw Error(kOutOfMemory);
     }
 }
 
-void UndoHistory::UndoIndexes(const Delta& delta) {
-    if (delta.rows == 0)
-        return;
-    const std::size_t bytes = static_cast<std::size_t>(delta.rows) * kRowPixels;
-    const auto difference = std::make_unique_for_overwrite<ColorIndex[]>(bytes);
-    Unpack(delta, difference.get(), bytes);
-    XorInto(IndexRow(delta.first), difference.get(), bytes);
-}
-
-void UndoHistory::UndoPixels(const Delta& delta, const TBitmap& newest) {
-    const std::size_t bytes = static_cast<std::size_t>(delta.rows) * kRowBytes;
-    std::unique_ptr<Pixel[]> difference;
-    if (delta.rows > 0) {
-        difference = std::make_unique_for_overwrite<Pixel[]>(bytes / sizeof(Pixel));
-        Unpack(delta, difference.get(), bytes);
-    }
-    // The older snapshot's row y in whole pixels, into `row`.
-    auto olderRow = [&](int y, Pixel* row) {
-        std::memcpy(row, newest.ScanLine(y), kRowBytes);
-        if (y >= delta.first && y < delta.first + delta.rows)
-            XorInto(row, difference.get() + (y - delta.first) * kRowPixels, kRowBytes);
-    };
-
-    if (delta.olderColors == 0 && !Indexed()) {
-        for (int y = delta.first; y < delta.first + delta.rows; ++y)
-            olderRow(y, PixelRow(y));
+void UndoHistory::DropNewest() noexcept {
+    if (count_ <= 1) {
+        Clear();
         return;
     }
-    std::vector<ColorIndex> indexes;
-    std::vector<Pixel> table;
-    std::vector<Pixel> pixels;
-    if (delta.olderColors == 0) {
-        pixels.resize(kPixels);
-        for (int y = 0; y < kSize; ++y)
-            olderRow(y, pixels.data() + y * kRowPixels);
-    } else {
-        table.reserve(kMaxColors);
-        table.assign(delta.olderTable.get(), delta.olderTable.get() + delta.olderColors);
-        indexes.resize(kPixels);
-        TableIndexer indexer(table);
-        std::array<Pixel, kRowPixels> row;
-        for (int y = 0; y < kSize; ++y) {
-            olderRow(y, row.data());
-            if (!indexer.IndexRow(row.data(), indexes.data() + y * kRowPixels) ||
-                table.size() != delta.olderColors)
-                throw std::logic_error("undo history: a snapshot has colours its table lacks");
-        }
-    }
-    indexes_.swap(indexes);
-    table_.swap(table);
-    pixels_.swap(pixels);
+    Apply(deltas_.back());
+    deltas_.pop_back();
+    --count_;
 }
 
-void UndoHistory::DropNewest() {
-    TakeNewest();
-}
-
-void UndoHistory::Clear() {
-    std::vector<ColorIndex>().swap(indexes_);
-    std::vector<Pixel>().swap(table_);
-    std::vector<Pixel>().swap(pixels_);
+void UndoHistory::Clear() noexcept {
+    std::vector<ColorIndex, DefaultInitAllocator<ColorIndex>>().swap(indexes_);
+    std::vector<Pixel, DefaultInitAllocator<Pixel>>().swap(pixels_);
     std::vector<Delta>().swap(deltas_);
+    colors_ = 0;
+    indexed_ = false;
     count_ = 0;
 }
 
 std::size_t UndoHistory::SnapshotBytes() const {
-    std::size_t bytes = indexes_.capacity() +
-                        (table_.capacity() + pixels_.capacity()) * sizeof(Pixel) +
+    std::size_t bytes = indexes_.capacity() + pixels_.capacity() * sizeof(Pixel) +
                         deltas_.capacity() * sizeof(Delta);
     for (const Delta& delta : deltas_)
-        bytes += delta.size + delta.olderColors * sizeof(Pixel);
+        bytes += delta.size;
     return bytes;
 }
 
 std::size_t UndoHistory::CodecBytes() const {
     if (!codec_)
         return 0;
-    return ZSTD_sizeof_CCtx(codec_->compressor) + ZSTD_sizeof_DCtx(codec_->decompressor);
+    return sizeof(Codec) + kPieceBytes + ZSTD_sizeof_DCtx(codec_->decompressor);
 }
 
 } // namespace kvarnet

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "drawing/DefaultInitAllocator.h"
 #include "drawing/TBitmap.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -15,18 +17,19 @@ namespace kvarnet {
 // Each press adds a snapshot, so the history must not grow by a whole raster per press. The
 // newest snapshot is kept whole but compact: a diagram holds a few dozen colours, so while the
 // picture holds at most 256 it is kept as one byte a pixel, an index into a table of its
-// colours, and otherwise as whole pixels. Every older snapshot is kept as the difference to
-// the next newer one: the rows where the two differ, XORed and compressed with zstd. A fill
-// changes one segment, so its difference is mostly zeros and a few hundred bytes long.
+// colours, and otherwise as whole pixels. Every older snapshot is kept in one way only: as the
+// difference to the next newer one, the rows where the two differ as XORed 32-bit pixels,
+// compressed with zstd in pieces of a few rows. A fill changes one segment, so its difference
+// is mostly zeros and a few hundred bytes long, and it knows nothing of colour tables.
 //
-// The table only grows while the newest snapshot stays in indexes, so two neighbouring
-// snapshots in indexes share it and their difference is one of indexes. Where they do not
-// (a colour the full table has no room for, or a picture in whole pixels on either side),
-// the difference is one of whole pixels and keeps the older one's table, so that an undo
-// can turn it back into the indexes it had.
+// Forgetting the newest snapshot never needs memory: the pieces unpack one at a time into a
+// buffer the history keeps, and the table only grows while the newest snapshot stays in
+// indexes, so it holds every colour of the older snapshots. Where a push had to start a new
+// table or keep whole pixels, the history keeps a buffer of whole pixels from then on, into
+// which an older snapshot that the table cannot hold is written.
 //
-// Every operation either completes or, when memory runs out, throws Error and leaves the
-// history exactly as it was.
+// Push and TakeNewest either complete or, when memory runs out, throw Error and leave the
+// history exactly as it was; DropNewest and Clear cannot fail.
 class UndoHistory {
 public:
     // Side of a snapshot in pixels.
@@ -47,19 +50,22 @@ public:
     // Removes the newest snapshot and returns it as a new bitmap like Newest's. There must be
     // one.
     std::unique_ptr<TBitmap> TakeNewest();
-    // Forgets the newest snapshot. There must be one.
-    void DropNewest();
+    // Forgets the newest snapshot, without allocating. There must be one.
+    void DropNewest() noexcept;
     // Forgets every snapshot and gives back the memory they held.
-    void Clear();
+    void Clear() noexcept;
 
     std::size_t Count() const { return count_; }
     bool Empty() const { return count_ == 0; }
 
-    // Memory held by the snapshots: the newest one with its table, the compressed differences
-    // with the tables they keep, and the list that holds them.
+    // Memory held by the snapshots: the newest one, the compressed differences, the list
+    // that holds them and the buffer of whole pixels kept for forgetting snapshots.
     std::size_t SnapshotBytes() const;
-    // Memory of the compressor and decompressor, kept for the history's lifetime once used.
+    // Memory of the decompressor and the buffer a piece unpacks into, kept for the history's
+    // lifetime once used; a push makes its compressor and gives it back.
     std::size_t CodecBytes() const;
+    // Everything the history holds on the heap.
+    std::size_t HeldBytes() const { return SnapshotBytes() + CodecBytes(); }
 
 private:
     using Pixel = TBitmap::Pixel32;
@@ -68,47 +74,45 @@ private:
     // The difference between two neighbouring snapshots in rows first .. first + rows - 1;
     // no rows when they are equal.
     struct Delta {
-        int first = 0;
-        int rows = 0;
-        // Whether the rows are XORed colour indexes into the table both snapshots share;
-        // otherwise they are XORed whole pixels.
-        bool indexes = false;
-        // For whole pixels: the table of the older snapshot, olderColors entries long, or
-        // none when the older snapshot is in whole pixels too.
-        std::uint16_t olderColors = 0;
-        std::unique_ptr<Pixel[]> olderTable;
+        std::uint16_t first = 0;
+        std::uint16_t rows = 0;
+        std::uint32_t size = 0;
         std::unique_ptr<std::uint8_t[]> data;
-        std::size_t size = 0;
     };
 
     struct Codec;
 
-    bool Indexed() const { return !table_.empty(); }
     ColorIndex* IndexRow(int y) { return indexes_.data() + static_cast<std::size_t>(y) * kSize; }
+    const ColorIndex* IndexRow(int y) const {
+        return indexes_.data() + static_cast<std::size_t>(y) * kSize;
+    }
     Pixel* PixelRow(int y) { return pixels_.data() + static_cast<std::size_t>(y) * kSize; }
+    const Pixel* PixelRow(int y) const {
+        return pixels_.data() + static_cast<std::size_t>(y) * kSize;
+    }
+    // Row y of the newest snapshot into `row`, 500 pixels.
+    void NewestRow(int y, Pixel* row) const;
     // Writes the pixels of the newest snapshot into a 500 × 500 bitmap.
     void WriteNewest(TBitmap& bitmap) const;
-    // Pushes the picture as a difference of indexes in the newest snapshot's table; false,
-    // with nothing changed, when the table has no room for the picture's colours.
-    bool PushIndexes(const TBitmap& picture);
-    // Pushes the picture as a difference of whole pixels, which any two snapshots have (or,
-    // into an empty history, alone), and keeps it in the form that suits it.
-    void PushPixels(const TBitmap& picture);
-    // Undoes a difference of indexes.
-    void UndoIndexes(const Delta& delta);
-    // Undoes a difference of whole pixels; `newest` holds the pixels of the newest snapshot.
-    void UndoPixels(const Delta& delta, const TBitmap& newest);
-    // Compresses `bytes` bytes into the delta's data.
-    void Pack(const void* source, std::size_t bytes, Delta& delta);
-    // Unpacks the delta's data, `bytes` bytes long, into `target`.
-    void Unpack(const Delta& delta, void* target, std::size_t bytes) const;
+    // Whether row y of the newest snapshot shows the same pixels as the picture's row.
+    bool RowSame(int y, const Pixel* row) const;
+    // The difference from the picture to the newest snapshot in rows first .. first + rows - 1.
+    Delta MakeDelta(const TBitmap& picture, int first, int rows);
+    // Makes the picture the newest snapshot, its rows first .. first + rows - 1 having
+    // changed; allocates what it needs before it changes anything.
+    void StoreNewest(const TBitmap& picture, int first, int rows);
+    // Turns the newest snapshot into the one before it, which the delta leads to.
+    void Apply(const Delta& delta) noexcept;
 
     std::size_t count_ = 0;
-    // The newest snapshot: with a table, indexes_ holds an index into it for every pixel;
-    // without one, pixels_ holds the pixels. Both are empty while the history is.
-    std::vector<ColorIndex> indexes_;
-    std::vector<Pixel> table_;
-    std::vector<Pixel> pixels_;
+    // The newest snapshot: while indexed_, indexes_ holds an index into table_ for every
+    // pixel; otherwise pixels_ holds the pixels. pixels_ stays allocated once a push needed
+    // it, or started a new table, until the history is cleared.
+    bool indexed_ = false;
+    int colors_ = 0;
+    std::array<Pixel, 256> table_{};
+    std::vector<ColorIndex, DefaultInitAllocator<ColorIndex>> indexes_;
+    std::vector<Pixel, DefaultInitAllocator<Pixel>> pixels_;
     // The differences of the older snapshots, oldest first: deltas_[i] turns snapshot i + 1
     // into snapshot i.
     std::vector<Delta> deltas_;

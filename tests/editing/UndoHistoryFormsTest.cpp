@@ -143,8 +143,11 @@ TEST_P(FormChange, PushAndUndoAreExactAndOutOfMemoryChangesNothing) {
     ASSERT_EQ(history.Count(), 2u);
     EXPECT_TRUE(TopLeft(*taken) == TopLeft(newer));
     ExpectNewest(history, older);
-    // The older snapshot's own table is back: the one below still unpacks through it.
-    history.DropNewest();
+    // The snapshot below comes back exactly, whatever form it needs, without any memory.
+    {
+        AllocationsFailAfter fail(0);
+        history.DropNewest();
+    }
     ExpectNewest(history, below);
     // And a push after the undo starts from it.
     history.Push(newer);

@@ -191,7 +191,7 @@ TEST(UndoHistory, OutOfMemoryInPushLeavesEverythingAsItWas) {
     }
 }
 
-TEST(UndoHistory, OutOfMemoryInUndoLeavesEverythingAsItWas) {
+TEST(UndoHistory, OutOfMemoryInUndoLeavesEverythingAsItWasAndDropNeedsNoMemory) {
     TBitmap picture = Diagram(12);
     UndoHistory history;
     std::vector<Pixels> kept;
@@ -207,13 +207,17 @@ TEST(UndoHistory, OutOfMemoryInUndoLeavesEverythingAsItWas) {
 
     EXPECT_TRUE(FailsOutOfMemory([&] { history.Newest(); }));
     EXPECT_TRUE(FailsOutOfMemory([&] { history.TakeNewest(); }));
-    EXPECT_TRUE(FailsOutOfMemory([&] { history.DropNewest(); }));
+    // Forgetting a snapshot needs no memory at all: it works with every allocation failing.
     while (!kept.empty()) {
         ASSERT_EQ(history.Count(), kept.size());
         ExpectNewest(history, kept.back());
-        history.DropNewest();
+        {
+            AllocationsFailAfter fail(0);
+            history.DropNewest();
+        }
         kept.pop_back();
     }
+    EXPECT_TRUE(history.Empty());
 }
 
 TEST(UndoHistory, ClearGivesBackTheMemory) {
