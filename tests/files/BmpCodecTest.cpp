@@ -549,6 +549,23 @@ TEST(NearestColorTest, TableEntryDrawnAndSaved) {
             EXPECT_EQ(At(reopened, x, y), At(picture, x, y)) << x << ", " << y;
 }
 
+// Pixels that are no colour of the table, put there without drawing, are saved as their
+// nearest entry, and the colours of the table as their first entry.
+TEST(NearestColorTest, PixelsOutsideTheTableSavedAsTheNearestEntry) {
+    BmpBuilder b = Pal8();
+    b.colorTable = {0xFFFFFF, 0xC80000, 0x0000C8, 0xC80000};
+    TBitmap picture = DecodeBmp(b.Build());
+    TBitmap::Pixel32* row = picture.ScanLine(0);
+    row[0] = TBitmap::ToPixel(clBlack);
+    row[1] = TBitmap::ToPixel(RgbColor(0xF0, 0x10, 0x10));
+    row[2] = TBitmap::ToPixel(RgbColor(0xC8, 0, 0));
+    row[3] = TBitmap::ToPixel(RgbColor(0x10, 0x10, 0xB0));
+    row[4] = TBitmap::ToPixel(clBlack);
+    const Bytes pixels = test::PixelData(test::ToBytes(EncodeBmp(picture)));
+    // The top row is stored last. Black lies as near to red as to blue: the first, red.
+    EXPECT_EQ(Bytes(pixels.begin() + 16, pixels.begin() + 21), (Bytes{1, 1, 1, 2, 1}));
+}
+
 TEST(NearestColorTest, ChannelsRoundedToTheirMasks) {
     BmpBuilder b = Make(16, 3, {}, 3, {0xF800, 0x07E0, 0x001F});
     TBitmap picture = DecodeBmp(b.Build());
