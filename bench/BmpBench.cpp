@@ -1,7 +1,8 @@
 // Speed of reading and writing BMP files of 500 × 500 and 4000 × 4000 pixels at 24, 32 and 8
 // bits and 8-bit run-length encoded, in MB/s of the picture held in memory (4 bytes a pixel),
 // each beside a floor measured in the same run: writing a fresh buffer of the picture's size
-// once. Qt's own reader decodes the same files for comparison.
+// once. Qt's own reader decodes the same files for comparison, and Qt's writer encodes a
+// photo-like 8-bit picture beside ours.
 //
 // Opening and saving through the file functions, as the editor's Open and Save do (files on
 // tmpfs, /dev/shm where there is one), beside decoding and encoding the same bytes in memory:
@@ -14,6 +15,7 @@
 #include "files/BmpEncoder.h"
 #include "files/BmpFile.h"
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QImage>
 #include <algorithm>
@@ -23,9 +25,10 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <ctime>
 #include <memory>
+#include <random>
 #include <string>
-#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -316,6 +319,114 @@ void RegisterFileBenchmarks() {
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
     }
+// A photo-like 8-bit picture: a full table of 256 colours along a winding path through the
+// colour cube, neighbouring entries alike, and indexes that follow smooth waves with noise,
+// so that nearly every pixel differs from the one before. Also as Qt's indexed image.
+struct PhotoPicture {
+    TBitmap picture;
+    QImage image;
+};
+
+PhotoPicture MakePhoto8(int side) {
+    TBitmapFormat format;
+    format.BitsPerPixel = 8;
+    QList<QRgb> qtTable;
+    for (int i = 0; i < 256; ++i) {
+        const double t = i / 255.0;
+        const auto channel = [&](double phase, double turns) {
+            return static_cast<std::uint8_t>(127.5 + 127.5 * std::sin(phase + turns * t * 6.283));
+        };
+        const TColor color = RgbColor(channel(0.3, 1.1), channel(1.9, 0.7), channel(4.1, 1.6));
+        format.ColorTable.push_back(color);
+        qtTable.push_back(qRgb(RedOf(color), GreenOf(color), BlueOf(color)));
+    }
+    PhotoPicture photo{TBitmap(side, side), QImage(side, side, QImage::Format_Indexed8)};
+    photo.picture.SetFormat(format);
+    photo.image.setColorTable(qtTable);
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> noise(-6, 6);
+    for (int y = 0; y < side; ++y) {
+        TBitmap::Pixel32* row = photo.picture.ScanLine(y);
+        uchar* indexes = photo.image.scanLine(y);
+        for (int x = 0; x < side; ++x) {
+            const double wave = std::sin(x * 0.0041 + std::sin(y * 0.0023) * 2.0) +
+                                std::sin(y * 0.0057 - x * 0.0013) * 0.8;
+            const int index = std::clamp(static_cast<int>(128 + wave * 70) + noise(random), 0, 255);
+            indexes[x] = static_cast<uchar>(index);
+            row[x] = TBitmap::ToPixel(format.ColorTable[static_cast<std::size_t>(index)]);
+        }
+    }
+    return photo;
+}
+
+// The processor time of this thread: unlike the wall clock it does not count the time other
+// programs of a busy machine hold the processor.
+double ThreadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// Our encoder against Qt's writer on its indexed image, interleaved round by round (the
+// order swapped every round), so that a busy machine slows both alike: the figure is the
+// median of the per-round ratios of our time to Qt's. Times are processor times of this
+// thread. Beside it, the same ratio for the floor below.
+void EncodePhoto8VersusQt(benchmark::State& state, int side) {
+    const PhotoPicture photo = MakePhoto8(side);
+    auto ours = [&] {
+        const double start = ThreadSeconds();
+        ByteBuffer file = EncodeBmp(photo.picture);
+        benchmark::DoNotOptimize(file.data());
+        return ThreadSeconds() - start;
+    };
+    auto qt = [&] {
+        const double start = ThreadSeconds();
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        if (!photo.image.save(&buffer, "BMP"))
+            state.SkipWithError("Qt could not write the picture");
+        benchmark::DoNotOptimize(bytes.data());
+        return ThreadSeconds() - start;
+    };
+    // The floor of any encoder that reads the picture's 32-bit pixels: each one cut to a byte
+    // into a fresh buffer.
+    auto floor = [&] {
+        const double start = ThreadSeconds();
+        const auto width = static_cast<std::size_t>(side);
+        ByteBuffer bytes(width * width);
+        for (int y = 0; y < side; ++y) {
+            const TBitmap::Pixel32* row = photo.picture.ScanLine(y);
+            std::uint8_t* out = bytes.data() + static_cast<std::size_t>(y) * width;
+            for (std::size_t x = 0; x < width; ++x)
+                out[x] = static_cast<std::uint8_t>(row[x]);
+        }
+        benchmark::DoNotOptimize(bytes.data());
+        return ThreadSeconds() - start;
+    };
+    std::vector<double> ratios;
+    std::vector<double> floorRatios;
+    bool oursFirst = true;
+    for (auto _ : state) {
+        double our = 0;
+        double their = 0;
+        if (oursFirst) {
+            our = ours();
+            their = qt();
+        } else {
+            their = qt();
+            our = ours();
+        }
+        oursFirst = !oursFirst;
+        ratios.push_back(our / their);
+        floorRatios.push_back(floor() / their);
+    }
+    const auto median = [](std::vector<double>& values) {
+        std::sort(values.begin(), values.end());
+        return values[values.size() / 2];
+    };
+    state.counters["ratio_to_Qt"] = median(ratios);
+    state.counters["floor_ratio_to_Qt"] = median(floorRatios);
 }
 
 } // namespace
@@ -340,6 +451,9 @@ int main(int argc, char** argv) {
         }
     }
     RegisterFileBenchmarks();
+    benchmark::RegisterBenchmark("BM_EncodePhoto8VersusQt/4000", EncodePhoto8VersusQt, 4000)
+        ->Iterations(15)
+        ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -617,7 +617,7 @@ void TfrmMain::imgDiagrammMouseDown(QObject*, Qt::MouseButton, Qt::KeyboardModif
         }
         Canvas().Brush.Color = dlgColor->Color();
     }
-    if (IsBorderColor(Canvas().Brush.Color)) {
+    if (IsRefusedFillColor(imgDiagramm->Picture().Bitmap(), Canvas().Brush.Color)) {
         ShowMessage(kBlackRefused);
         DropLastUndoSnapshot();
         return;

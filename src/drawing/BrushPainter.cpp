@@ -20,16 +20,19 @@ void FillPixels(TBitmap::Pixel32* first, std::size_t count, TBitmap::Pixel32 pix
 }
 
 void PaintRun(TBitmap& bitmap, int y, int x1, int x2, const TBrush& brush) {
+    PaintRun(bitmap, y, x1, x2, brush.Style, bitmap.DrawPixel(brush.Color));
+}
+
+void PaintRun(TBitmap& bitmap, int y, int x1, int x2, TBrushStyle style, TBitmap::Pixel32 pixel) {
     if (x1 > x2)
         return;
     TBitmap::Pixel32* row = bitmap.ScanLine(y);
-    const TBitmap::Pixel32 pixel = bitmap.DrawPixel(brush.Color);
-    if (brush.Style == TBrushStyle::bsSolid) {
+    if (style == TBrushStyle::bsSolid) {
         FillPixels(row + x1, static_cast<std::size_t>(x2 - x1 + 1), pixel);
         return;
     }
     int x = x1;
-    while (x <= x2 && !OnHatchLine(brush.Style, x, y))
+    while (x <= x2 && !OnHatchLine(style, x, y))
         ++x;
     for (; x <= x2; x += 8)
         row[x] = pixel;

@@ -26,5 +26,7 @@ void FillPixels(TBitmap::Pixel32* first, std::size_t count, TBitmap::Pixel32 pix
 // Paints pixels x1 .. x2 (both included, already clipped to the bitmap) of row y with the
 // brush: all of them with a solid brush, those on the hatch lines otherwise.
 void PaintRun(TBitmap& bitmap, int y, int x1, int x2, const TBrush& brush);
+// The same with the pixel the brush puts down given.
+void PaintRun(TBitmap& bitmap, int y, int x1, int x2, TBrushStyle style, TBitmap::Pixel32 pixel);
 
 } // namespace kvarnet

@@ -38,6 +38,78 @@ TColor NearestColor(const TBitmapFormat& format, TColor color) {
     return color;
 }
 
+// The values next to `value` that a channel can hold, below and above it; -1 where there is
+// none. `value` must be one the channel holds.
+void NeighbourLevels(const MaskChannel& channel, int value, int (&levels)[2]) {
+    levels[0] = levels[1] = -1;
+    if (channel.bits == 0)
+        return;
+    if (channel.bits >= 8) {
+        levels[0] = value > 0 ? value - 1 : -1;
+        levels[1] = value < 255 ? value + 1 : -1;
+        return;
+    }
+    const int maxField = (1 << channel.bits) - 1;
+    const int field = (value * maxField + 127) / 255;
+    if (field > 0)
+        levels[0] = channel.Widen(static_cast<std::uint32_t>(field - 1));
+    if (field < maxField)
+        levels[1] = channel.Widen(static_cast<std::uint32_t>(field + 1));
+}
+
+// The colour nearest to `color` that the format holds other than `avoided`, which is the
+// nearest of all; `avoided` itself when the format holds no other colour. In a colour table
+// that is the first nearest entry of another colour. With masks, one channel moves to its
+// next level up or down, the move that costs least: moving more than one costs more, since
+// every channel already stands at its nearest level.
+TColor NearestOtherColor(const TBitmapFormat& format, TColor color, TColor avoided) {
+    if (format.BitsPerPixel <= 8 && !format.ColorTable.empty()) {
+        TColor best = avoided;
+        int bestDistance = -1;
+        for (const TColor entry : format.ColorTable) {
+            if (entry == avoided)
+                continue;
+            const int distance = SquaredDistance(entry, color);
+            if (bestDistance < 0 || distance < bestDistance) {
+                best = entry;
+                bestDistance = distance;
+            }
+        }
+        return best;
+    }
+    if (format.BitsPerPixel != 16 && format.BitsPerPixel != 32)
+        return avoided;
+    const MaskChannel channels[3] = {MaskChannel::Of(format.RedMask),
+                                     MaskChannel::Of(format.GreenMask),
+                                     MaskChannel::Of(format.BlueMask)};
+    const int wanted[3] = {RedOf(color), GreenOf(color), BlueOf(color)};
+    int best[3] = {RedOf(avoided), GreenOf(avoided), BlueOf(avoided)};
+    const int at[3] = {best[0], best[1], best[2]};
+    int bestCost = -1;
+    int bestChannel = -1;
+    int bestLevel = 0;
+    for (int c = 0; c < 3; ++c) {
+        int levels[2];
+        NeighbourLevels(channels[c], at[c], levels);
+        for (const int level : levels) {
+            if (level < 0)
+                continue;
+            const int cost = (wanted[c] - level) * (wanted[c] - level) -
+                             (wanted[c] - at[c]) * (wanted[c] - at[c]);
+            if (bestCost < 0 || cost < bestCost) {
+                bestCost = cost;
+                bestChannel = c;
+                bestLevel = level;
+            }
+        }
+    }
+    if (bestChannel < 0)
+        return avoided;
+    best[bestChannel] = bestLevel;
+    return RgbColor(static_cast<std::uint8_t>(best[0]), static_cast<std::uint8_t>(best[1]),
+                    static_cast<std::uint8_t>(best[2]));
+}
+
 } // namespace
 
 TBitmap::TBitmap() = default;
@@ -85,6 +157,13 @@ TBitmap::Pixel32 TBitmap::DrawPixel(TColor color) const {
         nearestValid_ = true;
     }
     return nearestPixel_;
+}
+
+TBitmap::Pixel32 TBitmap::DrawPixelAvoiding(TColor color, TColor avoided) const {
+    const Pixel32 pixel = DrawPixel(color);
+    if (color == avoided || pixel != ToPixel(avoided))
+        return pixel;
+    return ToPixel(NearestOtherColor(format_, color, avoided));
 }
 
 void TBitmap::Assign(const TBitmap& other) {

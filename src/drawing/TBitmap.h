@@ -52,6 +52,11 @@ public:
     // format holds fewer colours, the nearest one it holds (the first such entry of a colour
     // table; each channel rounded to the nearest value of its mask).
     Pixel32 DrawPixel(TColor color) const;
+    // The pixel that drawing `color` puts on this bitmap where it must not take the colour
+    // `avoided` (a fill never paints its own border colour): DrawPixel(color), unless that is
+    // `avoided` while `color` is not; then the nearest colour the format holds other than
+    // `avoided`, or `avoided` itself when the format holds no other colour.
+    Pixel32 DrawPixelAvoiding(TColor color, TColor avoided) const;
 
     // Replaces size, pixels and format with those of another bitmap; this object and its
     // canvas, with the canvas state, stay in place.

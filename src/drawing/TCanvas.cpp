@@ -94,13 +94,15 @@ void PutSpan(TBitmap& bitmap, long long y, long long l, long long r, TBitmap::Pi
     FillPixels(row + l, static_cast<std::size_t>(r - l + 1), pixel);
 }
 
-void BrushSpan(TBitmap& bitmap, long long y, long long l, long long r, const TBrush& brush) {
+void BrushSpan(TBitmap& bitmap, long long y, long long l, long long r, TBrushStyle style,
+               TBitmap::Pixel32 pixel) {
     if (y < 0 || y >= bitmap.Height())
         return;
     l = std::max(l, 0LL);
     r = std::min(r, static_cast<long long>(bitmap.Width()) - 1);
     if (l <= r)
-        PaintRun(bitmap, static_cast<int>(y), static_cast<int>(l), static_cast<int>(r), brush);
+        PaintRun(bitmap, static_cast<int>(y), static_cast<int>(l), static_cast<int>(r), style,
+                 pixel);
 }
 
 } // namespace
@@ -116,6 +118,9 @@ void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
         return;
     const EllipseRows rows(left, top, w, h);
     const TBitmap::Pixel32 pen = bitmap_.DrawPixel(Pen.Color);
+    // The inside never takes the outline's colour unless the brush has it: on a picture of
+    // few colours that would merge the inside into the outline.
+    const TBitmap::Pixel32 brush = bitmap_.DrawPixelAvoiding(Brush.Color, Pen.Color);
     const long long bottomRow = bitmap_.Height() - 1;
     const long long first = std::clamp(top, 0LL, bottomRow);
     const long long last = std::clamp(top + h - 1, 0LL, bottomRow);
@@ -134,7 +139,7 @@ void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
                 PutSpan(bitmap_, y, row.l, row.r, pen);
             } else {
                 PutSpan(bitmap_, y, row.l, inside.l - 1, pen);
-                BrushSpan(bitmap_, y, inside.l, inside.r, Brush);
+                BrushSpan(bitmap_, y, inside.l, inside.r, Brush.Style, brush);
                 PutSpan(bitmap_, y, inside.r + 1, row.r, pen);
             }
         }
@@ -321,11 +326,16 @@ kvarnet::FloodFill& FillScratch() {
 } // namespace
 
 void TCanvas::FloodFill(int x, int y, TColor border) {
+    // A fill never paints its border colour unless the brush has it: those pixels would
+    // bound every later fill. A picture that holds no other colour is left as it is.
+    const TBitmap::Pixel32 pixel = bitmap_.DrawPixelAvoiding(Brush.Color, border);
+    if (Brush.Color != border && pixel == TBitmap::ToPixel(border))
+        return;
     const std::vector<PixelRun>& runs = FillScratch().FindRegion(bitmap_, x, y, border);
     if (runs.empty())
         return;
     for (const PixelRun& run : runs)
-        PaintRun(bitmap_, run.y, run.x1, run.x2, Brush);
+        PaintRun(bitmap_, run.y, run.x1, run.x2, Brush.Style, pixel);
     bitmap_.Changed();
 }
 

@@ -1,8 +1,14 @@
 #include "editing/SegmentFill.h"
 
+#include "drawing/TBitmap.h"
 #include "drawing/TCanvas.h"
 
 namespace kvarnet {
+
+bool IsRefusedFillColor(const TBitmap& picture, TColor color) {
+    return IsBorderColor(color) ||
+           picture.DrawPixelAvoiding(color, kBorderColor) == TBitmap::ToPixel(kBorderColor);
+}
 
 void FillSegment(TCanvas& canvas, int x, int y, TBrushStyle style) {
     canvas.Brush.Style = style;

@@ -40,35 +40,27 @@ private:
     std::uint8_t* at_;
 };
 
-// Colour-table indexes of pixels: a small open-addressing table from pixel to the first
-// entry of that colour, filled as pixels are met; a pixel not in the table maps to the
-// nearest entry.
-class IndexMap {
+// Colour-table indexes of pixels met outside the table: a small open-addressing table from
+// pixel to the first entry of that colour, filled as pixels are met; a pixel not in the
+// table maps to the nearest entry.
+class StrayIndexMap {
 public:
-    explicit IndexMap(const TBitmap& picture) : picture_(picture) {
+    explicit StrayIndexMap(const TBitmap& picture) : picture_(picture) {
         const std::vector<TColor>& table = picture.Format().ColorTable;
         for (std::size_t i = table.size(); i-- > 0;)
             Put(TBitmap::ToPixel(table[i]), static_cast<std::uint8_t>(i));
-        lastPixel_ = TBitmap::ToPixel(table.front());
     }
 
     std::uint8_t operator[](Pixel32 pixel) {
-        if (pixel == lastPixel_)
-            return lastIndex_;
         std::size_t slot = Slot(pixel);
         while (slots_[slot].used && slots_[slot].pixel != pixel)
             slot = (slot + 1) % kSlots;
-        if (!slots_[slot].used) {
-            const std::uint8_t index = (*this)[picture_.DrawPixel(TBitmap::ToColor(pixel))];
-            if (used_ < kSlots / 2)
-                Put(pixel, index);
-            lastPixel_ = pixel;
-            lastIndex_ = index;
-            return index;
-        }
-        lastPixel_ = pixel;
-        lastIndex_ = slots_[slot].index;
-        return lastIndex_;
+        if (slots_[slot].used)
+            return slots_[slot].index;
+        const std::uint8_t index = (*this)[picture_.DrawPixel(TBitmap::ToColor(pixel))];
+        if (used_ < kSlots / 2)
+            Put(pixel, index);
+        return index;
     }
 
 private:
@@ -94,8 +86,87 @@ private:
     const TBitmap& picture_;
     std::size_t used_ = 0;
     std::array<Entry, kSlots> slots_{};
-    Pixel32 lastPixel_ = 0;
-    std::uint8_t lastIndex_ = 0;
+};
+
+// Colour-table indexes of pixels. The pixels of an indexed picture are nearly all colours of
+// its table, so each colour of the table gets a slot of its own in a small direct index,
+// found by a hash of the pixel chosen so that no two colours of the table share a slot; a
+// pixel then maps with two loads and a comparison with the entry found. Pixels that do not
+// match the entry of their slot go to the stray map: colours outside the table, and those
+// that share a slot in the rare table for which no hash tried keeps them apart.
+class IndexMap {
+public:
+    explicit IndexMap(const TBitmap& picture) : strays_(picture) {
+        const std::vector<TColor>& table = picture.Format().ColorTable;
+        palette_.fill(TBitmap::ToPixel(table.front()));
+        // The first entry of each colour; a repeated colour keeps it.
+        std::vector<std::uint8_t> firsts;
+        for (std::size_t i = 0; i < table.size(); ++i) {
+            palette_[i] = TBitmap::ToPixel(table[i]);
+            const auto index = static_cast<std::uint8_t>(i);
+            if (strays_[palette_[i]] == index)
+                firsts.push_back(index);
+        }
+        std::uint32_t multiplier = 0x9E3779B1u;
+        for (int attempt = 0; attempt < kAttempts; ++attempt) {
+            if (Place(firsts, multiplier, false))
+                return;
+            multiplier = (multiplier * 0x2C1B3C6Du + 0x297A2D38u) | 1u;
+        }
+        Place(firsts, 0x9E3779B1u, true);
+    }
+
+    std::uint8_t operator[](Pixel32 pixel) {
+        const std::uint8_t index = slots_[Slot(pixel)];
+        if (palette_[index] != pixel) [[unlikely]]
+            return strays_[pixel];
+        return index;
+    }
+
+    // The indexes of `count` pixels; the state is held in locals, since the stores through
+    // the byte pointer could otherwise change it for the compiler after every pixel.
+    void MapRow(const Pixel32* in, std::uint8_t* out, std::size_t count) {
+        const std::uint32_t multiplier = multiplier_;
+        const std::uint8_t* const slots = slots_.data();
+        const Pixel32* const palette = palette_.data();
+        for (std::size_t x = 0; x < count; ++x) {
+            const Pixel32 pixel = in[x];
+            const std::uint8_t index = slots[(pixel * multiplier) >> (32 - kBits)];
+            out[x] = palette[index] == pixel ? index : strays_[pixel];
+        }
+    }
+
+private:
+    static constexpr int kBits = 14;
+    static constexpr int kAttempts = 64;
+
+    std::size_t Slot(Pixel32 pixel) const { return (pixel * multiplier_) >> (32 - kBits); }
+
+    // Gives each colour its slot under a multiplier; false when two colours meet in a slot,
+    // unless `anyway`, when the later one is left to the stray map.
+    bool Place(const std::vector<std::uint8_t>& colours, std::uint32_t multiplier, bool anyway) {
+        multiplier_ = multiplier;
+        slots_.fill(0);
+        taken_.fill(false);
+        for (const std::uint8_t index : colours) {
+            const std::size_t slot = Slot(palette_[index]);
+            if (taken_[slot]) {
+                if (!anyway)
+                    return false;
+                continue;
+            }
+            taken_[slot] = true;
+            slots_[slot] = index;
+        }
+        return true;
+    }
+
+    std::uint32_t multiplier_ = 0;
+    // Slots of no colour hold entry 0, which only that entry's colour matches.
+    std::array<std::uint8_t, std::size_t{1} << kBits> slots_;
+    std::array<bool, std::size_t{1} << kBits> taken_;
+    std::array<Pixel32, 256> palette_;
+    StrayIndexMap strays_;
 };
 
 void WriteIndexed(const TBitmap& picture, int bits, std::uint8_t* out, std::size_t rowBytes) {
@@ -104,12 +175,12 @@ void WriteIndexed(const TBitmap& picture, int bits, std::uint8_t* out, std::size
     const int perByte = 8 / bits;
     for (int y = picture.Height() - 1; y >= 0; --y, out += rowBytes) {
         const Pixel32* row = picture.ScanLine(y);
-        std::memset(out, 0, rowBytes);
         if (bits == 8) {
-            for (int x = 0; x < width; ++x)
-                out[x] = indexes[row[x]];
+            indexes.MapRow(row, out, static_cast<std::size_t>(width));
+            std::memset(out + width, 0, rowBytes - static_cast<std::size_t>(width));
             continue;
         }
+        std::memset(out, 0, rowBytes);
         for (int x = 0; x < width; ++x) {
             const int shift = 8 - bits * (x % perByte + 1);
             out[x / perByte] |= static_cast<std::uint8_t>(indexes[row[x]] << shift);

@@ -136,6 +136,11 @@ BmpHeader ParseBmpHeader(std::span<const std::uint8_t> file) {
         h.tableEntries = h.colorsUsed != 0 && !h.IsCore() ? h.colorsUsed : 1u << h.bitCount;
     else
         h.tableEntries = h.IsCore() ? 0 : h.colorsUsed;
+    // Such a table is optional, and writers declare its entries without holding them: where
+    // it would reach past a pixel offset that lies inside the file, it is not there.
+    if (h.bitCount > 8 && h.dataOffset >= end && h.dataOffset < size &&
+        h.dataOffset < end + std::uint64_t{h.tableEntries} * h.entrySize)
+        h.tableEntries = 0;
     end += std::uint64_t{h.tableEntries} * h.entrySize;
     if (size < end)
         throw StreamReadError();

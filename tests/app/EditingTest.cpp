@@ -110,6 +110,7 @@ private slots:
     void paletteFillPaintsExactlyItsSegment_data();
     void paletteFillPaintsExactlyItsSegment();
     void blackIsRefused();
+    void colourOfAPictureOfOnlyBlackIsRefused();
     void colourDialogAcceptedAndCancelled();
     void hatchOverFill();
     void pressOnOutlineCountsButPaintsNothing();
@@ -297,6 +298,28 @@ void EditingTest::blackIsRefused() {
     // "Восстановить диаграмму" then paints the discs in the refused black.
     form->mniRestore->trigger();
     QCOMPARE(Picture().Pixel(100, 100), clBlack);
+}
+
+// A fill never paints outlines: on a picture whose table holds only black, every colour is
+// refused as black is, and nothing changes.
+void EditingTest::colourOfAPictureOfOnlyBlackIsRefused() {
+    TBitmapFormat onlyBlack;
+    onlyBlack.BitsPerPixel = 1;
+    onlyBlack.ColorTable = {clBlack, clBlack};
+    form->imgDiagramm->Picture().Bitmap().SetFormat(onlyBlack);
+    const TBitmap before(Picture());
+    PickCell(9);
+    Reactivate();
+    BoxSeen seen;
+    {
+        ModalAnswerer answerer(AnswerBox(seen));
+        Press(kInnerBottom);
+        QVERIFY(answerer.Answered());
+    }
+    QCOMPARE(seen.text,
+             QStringLiteral("Черный цвет используется только в качестве цвета границы!"));
+    ExpectUndoState("");
+    QVERIFY(SamePixels(Picture(), before));
 }
 
 void EditingTest::colourDialogAcceptedAndCancelled() {

@@ -191,6 +191,23 @@ TEST(LineTo, WideStrokesAreWPixelsThickWithRoundEnds) {
     }
 }
 
+// On a black-and-white picture a coloured brush is drawn as white, not as the nearer black
+// of the outline, which would merge the inside into it; a black brush stays black.
+TEST(Ellipse, InsideOfAFewColourPictureNeverTakesTheOutlineColourUnasked) {
+    TBitmapFormat blackAndWhite;
+    blackAndWhite.BitsPerPixel = 1;
+    blackAndWhite.ColorTable = {clBlack, clWhite};
+    for (const auto& [brush, inside] : {std::pair{clNavy, clWhite}, std::pair{clBlack, clBlack}}) {
+        TBitmap bitmap(40, 40);
+        bitmap.SetFormat(blackAndWhite);
+        TCanvas& canvas = bitmap.Canvas();
+        canvas.Brush.Color = brush;
+        canvas.Ellipse(0, 0, 40, 40);
+        EXPECT_EQ(bitmap.Pixel(20, 0), clBlack);
+        EXPECT_EQ(bitmap.Pixel(20, 20), inside);
+    }
+}
+
 TEST(Pen, NegativeWidthIsIgnored) {
     TPen pen;
     pen.SetWidth(5);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,41 @@ struct BmpBuilder {
         return out;
     }
 };
+
+// Pictures of more than 8 bits whose header declares colour-table entries that the file does
+// not hold, the pixels starting right after the header and masks, where the file header's
+// offset says. With colorsUsed set to 0 each is an ordinary file of the same pixels.
+struct DeclaredTableCase {
+    const char* name;
+    BmpBuilder file;
+};
+
+inline void PrintTo(const DeclaredTableCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+inline std::vector<DeclaredTableCase> DeclaredButAbsentTables() {
+    auto make = [](std::uint16_t bits, std::uint32_t colorsUsed, std::vector<std::uint32_t> masks) {
+        BmpBuilder b;
+        b.bitCount = bits;
+        b.colorsUsed = colorsUsed;
+        b.compression = masks.empty() ? 0 : 3;
+        b.masks = std::move(masks);
+        const std::size_t rowBytes = (4 * std::size_t{bits} + 31) / 32 * 4;
+        for (std::size_t i = 0; i < 2 * rowBytes; ++i)
+            b.pixels.push_back(static_cast<std::uint8_t>(17 + i * 29));
+        return b;
+    };
+    return {
+        {"TwentyFourBitsTwoColours", make(24, 2, {})},
+        {"TwentyFourBitsAsManyAsThePixels", make(24, 6, {})},
+        {"TwentyFourBitsHugeCount", make(24, 0xFFFFFFFF, {})},
+        {"SixteenBits", make(16, 3, {})},
+        {"SixteenBitsWithMasks", make(16, 256, {0xF800, 0x07E0, 0x001F})},
+        {"ThirtyTwoBits", make(32, 1, {})},
+        {"ThirtyTwoBitsWithMasksHugeCount", make(32, 0x40000000, {0xFF, 0xFF00, 0xFF0000})},
+    };
+}
 
 // The pixel data of a file: the bytes from the file header's offset on.
 inline Bytes PixelData(const Bytes& file) {

@@ -275,6 +275,45 @@ TEST(DecodeTest, PixelDataOffset) {
     EXPECT_EQ(At(DecodeBmp(atEnd.Build()), 2, 2), RgbColor(0xC8, 0, 0));
 }
 
+// Over 8 bits a colour table is optional: one the header declares but that would reach past
+// the pixel offset is not there, and the pixels are read from the offset.
+class DeclaredTableTest : public testing::TestWithParam<test::DeclaredTableCase> {};
+
+TEST_P(DeclaredTableTest, PixelsReadFromTheOffset) {
+    BmpBuilder plain = GetParam().file;
+    plain.colorsUsed = 0;
+    const TBitmap expected = DecodeBmp(plain.Build());
+    const TBitmap picture = DecodeBmp(GetParam().file.Build());
+    EXPECT_TRUE(SamePixels(picture, expected));
+    EXPECT_EQ(picture.Format(), expected.Format());
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, DeclaredTableTest,
+                         testing::ValuesIn(test::DeclaredButAbsentTables()),
+                         [](const auto& info) { return info.param.name; });
+
+// A table a deep picture does hold is passed over, whether the offset points past it or
+// lies outside the file; the file ending inside a declared table is still cut short when
+// the offset cannot be used.
+TEST(DecodeTest, DeepPictureTableThatIsHeld) {
+    BmpBuilder plain = test::DeclaredButAbsentTables().front().file;
+    plain.colorsUsed = 0;
+    const TBitmap expected = DecodeBmp(plain.Build());
+    BmpBuilder held = plain;
+    held.colorsUsed = 2;
+    held.colorTable = {0x102030, 0x405060};
+    EXPECT_TRUE(SamePixels(DecodeBmp(held.Build()), expected));
+    held.dataOffset = 0;
+    EXPECT_TRUE(SamePixels(DecodeBmp(held.Build()), expected));
+    held.dataOffset = 5000;
+    EXPECT_TRUE(SamePixels(DecodeBmp(held.Build()), expected));
+
+    BmpBuilder absent = plain;
+    absent.colorsUsed = 0x10000;
+    absent.dataOffset = 5000;
+    EXPECT_EQ(DecodeError(absent.Build()), kRead);
+}
+
 TEST(DecodeTest, RowOrder) {
     BmpBuilder b = Pal8();
     EXPECT_EQ(At(DecodeBmp(b.Build()), 1, 2), clWhite);
@@ -508,6 +547,23 @@ TEST(NearestColorTest, TableEntryDrawnAndSaved) {
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 5; ++x)
             EXPECT_EQ(At(reopened, x, y), At(picture, x, y)) << x << ", " << y;
+}
+
+// Pixels that are no colour of the table, put there without drawing, are saved as their
+// nearest entry, and the colours of the table as their first entry.
+TEST(NearestColorTest, PixelsOutsideTheTableSavedAsTheNearestEntry) {
+    BmpBuilder b = Pal8();
+    b.colorTable = {0xFFFFFF, 0xC80000, 0x0000C8, 0xC80000};
+    TBitmap picture = DecodeBmp(b.Build());
+    TBitmap::Pixel32* row = picture.ScanLine(0);
+    row[0] = TBitmap::ToPixel(clBlack);
+    row[1] = TBitmap::ToPixel(RgbColor(0xF0, 0x10, 0x10));
+    row[2] = TBitmap::ToPixel(RgbColor(0xC8, 0, 0));
+    row[3] = TBitmap::ToPixel(RgbColor(0x10, 0x10, 0xB0));
+    row[4] = TBitmap::ToPixel(clBlack);
+    const Bytes pixels = test::PixelData(test::ToBytes(EncodeBmp(picture)));
+    // The top row is stored last. Black lies as near to red as to blue: the first, red.
+    EXPECT_EQ(Bytes(pixels.begin() + 16, pixels.begin() + 21), (Bytes{1, 1, 1, 2, 1}));
 }
 
 TEST(NearestColorTest, ChannelsRoundedToTheirMasks) {

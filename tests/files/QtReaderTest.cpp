@@ -104,6 +104,19 @@ TEST(QtReaderTest, ReadsWhatWeWriteWithTheSamePixels) {
     }
 }
 
+// Qt's reader honours the pixel offset of a deep picture whose header declares a colour
+// table the file does not hold.
+TEST(QtReaderTest, DeclaredButAbsentTablesReadAsQtReadsThem) {
+    for (const test::DeclaredTableCase& c : test::DeclaredButAbsentTables()) {
+        SCOPED_TRACE(c.name);
+        const test::Bytes bytes = c.file.Build();
+        const ByteBuffer file(bytes.begin(), bytes.end());
+        const QImage image = QtRead(file);
+        ASSERT_FALSE(image.isNull());
+        EXPECT_EQ(DifferentPixels(DecodeBmp(file), image), 0);
+    }
+}
+
 TEST(QtReaderTest, GoodSuiteFilesReadAsQtReadsThem) {
     const fs::path good = fs::path(KVARNET_BMPSUITE) / "g";
     if (!fs::is_directory(good))
