@@ -359,14 +359,6 @@ PhotoPicture MakePhoto8(int side) {
     return photo;
 }
 
-// The processor time of this thread: unlike the wall clock it does not count the time other
-// programs of a busy machine hold the processor.
-double ThreadSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
 // Our encoder against Qt's writer on its indexed image, interleaved round by round (the
 // order swapped every round), so that a busy machine slows both alike: the figure is the
 // median of the per-round ratios of our time to Qt's. Times are processor times of this
