@@ -3,6 +3,7 @@
 #include "drawing/Error.h"
 #include "files/BmpFile.h"
 
+#include <QCompleter>
 #include <QDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -14,6 +15,7 @@
 #include <QVBoxLayout>
 #include <cstring>
 #include <new>
+#include <utility>
 
 namespace kvarnet {
 
@@ -88,6 +90,10 @@ TOpenPictureDialog::TOpenPictureDialog(QWidget* parent, const QString& title, Ac
 }
 
 bool TOpenPictureDialog::Execute() {
+    for (const auto& [completer, field] : std::as_const(detachedCompleters_))
+        if (completer && field)
+            completer->setWidget(field);
+    detachedCompleters_.clear();
     const QFileInfo current(fileName_);
     if (current.isAbsolute())
         setDirectory(current.absolutePath());
@@ -100,6 +106,16 @@ bool TOpenPictureDialog::Execute() {
         return false;
     fileName_ = files.front();
     return true;
+}
+
+void TOpenPictureDialog::done(int result) {
+    for (QCompleter* completer : findChildren<QCompleter*>()) {
+        if (QWidget* field = completer->widget()) {
+            detachedCompleters_.append({completer, field});
+            completer->setWidget(nullptr);
+        }
+    }
+    QFileDialog::done(result);
 }
 
 void TOpenPictureDialog::ShowPreview(const QString& path) {

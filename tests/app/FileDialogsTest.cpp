@@ -11,7 +11,9 @@
 #include "files/BmpEncoder.h"
 #include "files/BmpFile.h"
 
+#include <QAbstractItemView>
 #include <QAction>
+#include <QCompleter>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -98,6 +100,7 @@ private slots:
     void failedOpenShowsErrorAndKeepsPicture();
     void saveAsksBeforeReplacing();
     void previewShowsPictureAndSize();
+    void typedNameLeavesNoCompletionOverTheWindow();
 
 private:
     QString Path(const QString& name) const { return dir_->filePath(name); }
@@ -359,6 +362,45 @@ void FileDialogsTest::previewShowsPictureAndSize() {
     QVERIFY(dialog->imgPreview->pixmap().isNull());
     QVERIFY(dialog->lblPreviewSize->text().isEmpty());
     QVERIFY(!dialog->btnPreview->isEnabled());
+}
+
+// A name typed into the field of a folder the dialog has not read yet, and Enter pressed at
+// once: the list of completions, which comes once the folder is read, never opens over the
+// window, and the next press reaches the surface.
+void FileDialogsTest::typedNameLeavesNoCompletionOverTheWindow() {
+    QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("pictures")));
+    const QString path = Path(QStringLiteral("pictures/picture.bmp"));
+    SaveBmpFile(TBitmap(500, 500, clWhite), Local(path));
+    WhenShown<TOpenPictureDialog>([path](TOpenPictureDialog* dialog) {
+        QLineEdit* field = NameField(dialog);
+        field->setFocus();
+        field->clear();
+        QTest::keyClicks(field, path);
+        QTest::keyClick(field, Qt::Key_Return);
+    });
+    QTest::mouseClick(form->btnOpen, Qt::LeftButton);
+    QCOMPARE(form->dlgOpen()->FileName(), path);
+    QTest::qWait(500);
+    QCOMPARE(QApplication::activePopupWidget(), nullptr);
+
+    form->rbnBreakApart->setChecked(true);
+    QTest::mouseClick(form->imgDiagramm, Qt::LeftButton, {}, {250, 30});
+    QCOMPARE(form->lblUndoCount->text(), QStringLiteral("1"));
+
+    // The completion still works at the next opening.
+    bool completes = false;
+    WhenShown<TOpenPictureDialog>([&completes, this](TOpenPictureDialog* dialog) {
+        QLineEdit* field = NameField(dialog);
+        field->setFocus();
+        field->clear();
+        QTest::keyClicks(field, Path(QStringLiteral("pictures/pic")));
+        QTest::qWait(300);
+        completes = field->completer() && field->completer()->widget() == field &&
+                    field->completer()->popup()->isVisible();
+        dialog->reject();
+    });
+    QTest::mouseClick(form->btnOpen, Qt::LeftButton);
+    QVERIFY(completes);
 }
 
 int main(int argc, char** argv) {
