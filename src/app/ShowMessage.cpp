@@ -33,12 +33,13 @@ protected:
         QScreen* screen = active ? active->screen() : QApplication::primaryScreen();
         if (!screen)
             return;
-        QMargins frame = FrameOf(this);
-        if (frame.isNull() && active && active != this)
-            frame = FrameOf(active);
+        // Qt moves a window that is on its way to the screen by its client area as long as
+        // it does not know its frame, and the window manager then draws the frame around it.
+        const QMargins own = FrameOf(this);
+        const QMargins frame = own.isNull() && active && active != this ? FrameOf(active) : own;
         QRect bounds = QRect(QPoint(), size()).marginsAdded(frame);
         bounds.moveCenter(screen->availableGeometry().center());
-        move(bounds.topLeft());
+        move(bounds.topLeft() + QPoint(frame.left() - own.left(), frame.top() - own.top()));
     }
 };
 

@@ -376,7 +376,13 @@ void FileDialogsTest::typedNameLeavesNoCompletionOverTheWindow() {
         field->setFocus();
         field->clear();
         QTest::keyClicks(field, path);
-        QTest::keyClick(field, Qt::Key_Return);
+        // An Enter that finds the list open only closes it, as the user sees.
+        for (int tries = 0; tries < 5 && dialog->isVisible(); ++tries) {
+            QTest::keyClick(field, Qt::Key_Return);
+            QTest::qWait(20);
+        }
+        if (dialog->isVisible())
+            dialog->reject();
     });
     QTest::mouseClick(form->btnOpen, Qt::LeftButton);
     QCOMPARE(form->dlgOpen()->FileName(), path);

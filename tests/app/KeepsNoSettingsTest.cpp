@@ -99,8 +99,9 @@ void KeepsNoSettingsTest::dialogsReadAndWriteNoSettings() {
             if (!dialog)
                 return false;
             dialog->setDirectory(pictures.path());
-            dialog->selectFile(target);
-            dialog->accept();
+            auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            field->setText(target);
+            QTest::keyClick(field, Qt::Key_Return);
             return true;
         });
         form->btnSaveClick(nullptr);

@@ -269,6 +269,12 @@ void ToolPanelTest::returnOfTheFocusSelectsNothing() {
         QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
         return true;
     };
+    // The offscreen platform, unlike a window manager, gives the window back no activation
+    // of its own when a message box closes.
+    const auto activateForm = [&] {
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    };
     const auto comeBack = [&](QWidget* window) {
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window));
@@ -286,12 +292,14 @@ void ToolPanelTest::returnOfTheFocusSelectsNothing() {
         ModalAnswerer answerer(closeBox);
         QTest::mouseClick(form->imgDiagramm, Qt::LeftButton, {}, {250, 30});
         QVERIFY(answerer.Answered());
+        activateForm();
     } else if (focusReturn == "error box dismissed") {
         // A picture too small for a snapshot: the press fails with the error box.
         form->imgDiagramm->Picture().Bitmap().Assign(TBitmap(10, 10, clWhite));
         ModalAnswerer answerer(closeBox);
         QTest::mouseClick(form->imgDiagramm, Qt::LeftButton, {}, {5, 5});
         QVERIFY(answerer.Answered());
+        activateForm();
     } else if (focusReturn == "Help and back") {
         form->mnuHelp->trigger();
         comeBack(&help);

@@ -217,7 +217,8 @@ def check_centred(env, window, what):
     screen_height = int(re.search(r"Height:\s+(\d+)", out).group(1))
     centre_x = (x - left + x + width + right) / 2
     centre_y = (y - top + y + height + bottom) / 2
-    print(f"{what} centred at {centre_x}, {centre_y}")
+    print(f"{what} centred at {centre_x}, {centre_y}: frame {left}, {right}, {top}, {bottom}; "
+          f"client area {width} x {height} at {x}, {y}")
     if abs(centre_x - screen_width / 2) > 4 or abs(centre_y - screen_height / 2) > 4:
         fail(f"{what} is centred at {centre_x}, {centre_y}, not on the screen")
 
