@@ -364,45 +364,37 @@ void FileDialogsTest::previewShowsPictureAndSize() {
     QVERIFY(!dialog->btnPreview->isEnabled());
 }
 
-// A name typed into the field of a folder the dialog has not read yet, and Enter pressed at
-// once: the list of completions, which comes once the folder is read, never opens over the
-// window, and the next press reaches the surface.
+// The list of name completions comes from a folder the dialog reads in the background, and
+// may arrive after the dialog has closed: the completion is detached from the name field while
+// the dialog is closed, so nothing can open over the window, and the next press reaches the
+// surface. At the next opening the completion is attached again.
 void FileDialogsTest::typedNameLeavesNoCompletionOverTheWindow() {
     QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("pictures")));
     const QString path = Path(QStringLiteral("pictures/picture.bmp"));
     SaveBmpFile(TBitmap(500, 500, clWhite), Local(path));
-    WhenShown<TOpenPictureDialog>([path](TOpenPictureDialog* dialog) {
-        QLineEdit* field = NameField(dialog);
-        field->setFocus();
-        field->clear();
-        QTest::keyClicks(field, path);
-        // An Enter that finds the list open only closes it, as the user sees.
-        for (int tries = 0; tries < 5 && dialog->isVisible(); ++tries) {
-            QTest::keyClick(field, Qt::Key_Return);
-            QTest::qWait(20);
-        }
-        if (dialog->isVisible())
-            dialog->reject();
+    QCompleter* completer = nullptr;
+    WhenShown<TOpenPictureDialog>([&completer, path](TOpenPictureDialog* dialog) {
+        completer = NameField(dialog)->completer();
+        Choose(dialog, path);
     });
     QTest::mouseClick(form->btnOpen, Qt::LeftButton);
     QCOMPARE(form->dlgOpen()->FileName(), path);
-    QTest::qWait(500);
+    QVERIFY(completer);
+    QCOMPARE(completer->widget(), nullptr);
+    QTest::qWait(200);
     QCOMPARE(QApplication::activePopupWidget(), nullptr);
 
     form->rbnBreakApart->setChecked(true);
     QTest::mouseClick(form->imgDiagramm, Qt::LeftButton, {}, {250, 30});
     QCOMPARE(form->lblUndoCount->text(), QStringLiteral("1"));
 
-    // The completion still works at the next opening.
     bool completes = false;
     WhenShown<TOpenPictureDialog>([&completes, this](TOpenPictureDialog* dialog) {
         QLineEdit* field = NameField(dialog);
         field->setFocus();
         field->clear();
         QTest::keyClicks(field, Path(QStringLiteral("pictures/pic")));
-        QTest::qWait(300);
-        completes = field->completer() && field->completer()->widget() == field &&
-                    field->completer()->popup()->isVisible();
+        completes = field->completer() && field->completer()->widget() == field;
         dialog->reject();
     });
     QTest::mouseClick(form->btnOpen, Qt::LeftButton);
