@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QPixmap>
 #include <QResource>
+#include <QSettings>
 #include <QTranslator>
 #include <exception>
 #include <new>
@@ -38,9 +39,21 @@ QString OutOfMemoryMessage() {
     return QStringLiteral("Out of memory");
 }
 
+// The program keeps nothing between runs, but Qt's colour and file dialogs keep their custom
+// colours, folders and history in the user's settings file, and read the system's. Every
+// settings file is looked for below /dev/null, where none can be read or made; the custom
+// colours then last for the run only.
+void KeepNoSettings() {
+    const QString nowhere = QStringLiteral("/dev/null");
+    for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+        for (const QSettings::Scope scope : {QSettings::UserScope, QSettings::SystemScope})
+            QSettings::setPath(format, scope, nowhere);
+}
+
 } // namespace
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    KeepNoSettings();
     // The name goes into the window class that task bars group and label windows by. The
     // display name stays unset: the platform would append it to every window caption.
     setApplicationName(ApplicationTitle());

@@ -1,8 +1,11 @@
 #include "app/TColorGrid.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <algorithm>
 #include <cmath>
 #include <qdrawutil.h>
@@ -26,17 +29,145 @@ bool IsKeyF(const QKeyEvent* event) {
     return event->key() == Qt::Key_F || event->key() == 0x0410;
 }
 
+// What a screen reader says for each cell: the colour's Russian name.
+const char16_t* const kColourNames[TColorGrid::kCells] = {
+    u"черный",       u"бордовый",    u"зеленый", u"оливковый", u"темно-синий",  u"фиолетовый",
+    u"сине-зеленый", u"серебристый", u"серый",   u"красный",   u"ярко-зеленый", u"желтый",
+    u"синий",        u"фуксия",      u"голубой", u"белый",
+};
+
+// One cell of the grid for assistive technology: its colour's name, checked and selected while
+// it is the current cell, focused while the grid has the focus and marks it.
+class ColorCellAccessible : public QAccessibleInterface {
+public:
+    ColorCellAccessible(TColorGrid* grid, int index) : grid_(grid), index_(index) {}
+
+    bool isValid() const override { return !grid_.isNull(); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return grid_ ? grid_->window()->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override {
+        return QAccessible::queryAccessibleInterface(grid_.data());
+    }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QString text(QAccessible::Text type) const override {
+        if (!grid_)
+            return {};
+        if (type == QAccessible::Name)
+            return TColorGrid::ColorName(index_);
+        if (type == QAccessible::Description && grid_->ForegroundIndex() == index_)
+            return QStringLiteral("текущий цвет");
+        return {};
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override {
+        if (!grid_)
+            return {};
+        const QRect cell = TColorGrid::CellRect(index_);
+        return {grid_->mapToGlobal(cell.topLeft()), cell.size()};
+    }
+    QAccessible::Role role() const override { return QAccessible::ListItem; }
+    QAccessible::State state() const override {
+        QAccessible::State state;
+        if (!grid_)
+            return state;
+        const bool current = grid_->ForegroundIndex() == index_;
+        state.selectable = true;
+        state.selected = current;
+        state.checkable = true;
+        state.checked = current;
+        state.focusable = true;
+        state.focused = grid_->hasFocus() && grid_->SelectionIndex() == index_;
+        return state;
+    }
+
+private:
+    QPointer<TColorGrid> grid_;
+    int index_;
+};
+
+// The grid as a list of its 16 cells.
+class ColorGridAccessible : public QAccessibleWidget {
+public:
+    explicit ColorGridAccessible(TColorGrid* grid)
+        : QAccessibleWidget(grid, QAccessible::List, QStringLiteral("Основная палитра")) {}
+    ~ColorGridAccessible() override {
+        for (const QAccessible::Id id : cells_)
+            if (id)
+                QAccessible::deleteAccessibleInterface(id);
+    }
+
+    int childCount() const override { return TColorGrid::kCells; }
+    QAccessibleInterface* child(int index) const override {
+        if (index < 0 || index >= TColorGrid::kCells)
+            return nullptr;
+        if (!cells_[index])
+            cells_[index] = QAccessible::registerAccessibleInterface(
+                new ColorCellAccessible(static_cast<TColorGrid*>(widget()), index));
+        return QAccessible::accessibleInterface(cells_[index]);
+    }
+    int indexOfChild(const QAccessibleInterface* cell) const override {
+        for (int index = 0; index < TColorGrid::kCells; ++index)
+            if (cells_[index] && QAccessible::accessibleInterface(cells_[index]) == cell)
+                return index;
+        return -1;
+    }
+    QAccessibleInterface* childAt(int x, int y) const override {
+        const QPoint at = widget()->mapFromGlobal(QPoint(x, y));
+        return widget()->rect().contains(at) ? child(TColorGrid::IndexAt(at)) : nullptr;
+    }
+    QAccessibleInterface* focusChild() const override {
+        const auto* grid = static_cast<const TColorGrid*>(widget());
+        return grid->hasFocus() ? child(grid->SelectionIndex()) : nullptr;
+    }
+
+private:
+    mutable QAccessible::Id cells_[TColorGrid::kCells] = {};
+};
+
+QAccessibleInterface* ColorGridFactory(const QString& className, QObject* object) {
+    if (className == QLatin1String("kvarnet::TColorGrid") && object && object->isWidgetType())
+        return new ColorGridAccessible(static_cast<TColorGrid*>(object));
+    return nullptr;
+}
+
+// Tells assistive technology that a cell was checked or unchecked.
+void AnnounceCell(TColorGrid* grid, int index) {
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleInterface* cell = QAccessible::queryAccessibleInterface(grid)->child(index);
+    QAccessible::State changed;
+    changed.checked = true;
+    changed.selected = true;
+    QAccessibleStateChangeEvent event(cell, changed);
+    QAccessible::updateAccessibility(&event);
+}
+
 } // namespace
 
 TColorGrid::TColorGrid(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::NoFocus);
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(ColorGridFactory);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
+}
+
+QString TColorGrid::ColorName(int index) {
+    return index >= 0 && index < kCells ? QString::fromUtf16(kColourNames[index]) : QString();
 }
 
 void TColorGrid::SetForegroundIndex(int index) {
     if (index < 0 || index >= kCells || index == foregroundIndex_)
         return;
+    const int previous = foregroundIndex_;
     foregroundIndex_ = index;
     update();
+    AnnounceCell(this, previous);
+    AnnounceCell(this, index);
     emit Change();
 }
 
@@ -65,25 +196,34 @@ void TColorGrid::paintEvent(QPaintEvent*) {
     }
 }
 
-// A position between pixels (on a scaled screen) belongs to the pixel it lies in.
 void TColorGrid::Pick(QPointF position) {
-    const int index = IndexAt(
-        {static_cast<int>(std::floor(position.x())), static_cast<int>(std::floor(position.y()))});
+    const int index = IndexUnder(position);
     SetSelectionIndex(index);
     SetForegroundIndex(index);
 }
 
+// The cell under a position in grid pixels; a position between pixels (on a scaled screen)
+// belongs to the pixel it lies in.
+int TColorGrid::IndexUnder(QPointF position) {
+    return IndexAt(
+        {static_cast<int>(std::floor(position.x())), static_cast<int>(std::floor(position.y()))});
+}
+
+// Every button moves the selection cell; only the left one picks the current cell.
 void TColorGrid::mousePressEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton)
+    if (event->button() != Qt::LeftButton) {
+        SetSelectionIndex(IndexUnder(event->position()));
         return;
+    }
     dragging_ = true;
     Pick(event->position());
 }
 
 void TColorGrid::mouseMoveEvent(QMouseEvent* event) {
-    if (!dragging_ || !(event->buttons() & Qt::LeftButton))
-        return;
-    Pick(event->position());
+    if (dragging_ && (event->buttons() & Qt::LeftButton))
+        Pick(event->position());
+    else if (event->buttons() != Qt::NoButton)
+        SetSelectionIndex(IndexUnder(event->position()));
 }
 
 void TColorGrid::mouseReleaseEvent(QMouseEvent* event) {

@@ -11,7 +11,8 @@ namespace kvarnet {
 //
 // The left button picks the cell under the pointer, and while it stays down every move picks
 // the cell under the pointer again; the grid keeps the mouse meanwhile, so a drag past an edge
-// ends on the nearest cell of that edge. The other buttons pick nothing. Change is raised once
+// ends on the nearest cell of that edge. The other buttons pick nothing; the selection cell
+// follows a press and a drag of any button. Change is raised once
 // for every new current index and never for the index it already has.
 //
 // The grid is no tab stop and a press does not focus it; the window moves the focus onto it by
@@ -36,6 +37,8 @@ public:
     // The cell the dotted frame marks while the grid has the focus.
     int SelectionIndex() const { return selectionIndex_; }
 
+    // The Russian name of a cell's colour, which assistive technology reads out.
+    static QString ColorName(int index);
     // The cell rectangle of a palette index.
     static QRect CellRect(int index);
     // The index of the cell under a point in grid pixels, the point first clamped into the
@@ -55,6 +58,7 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    static int IndexUnder(QPointF position);
     void Pick(QPointF position);
     void SetSelectionIndex(int index);
 

@@ -25,7 +25,17 @@ TImage::TImage(QWidget* parent) : QWidget(parent), picture_(kSurfaceSize, kSurfa
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_StaticContents);
     setMouseTracking(true);
+    // Disabled, the surface lets the pointer through to the window behind it. Enabled while the
+    // pointer rests on it, it is then entered anew at the next move, and the cursor it sets is
+    // the one shown; a disabled surface under the pointer would keep the window's cursor.
+    setAttribute(Qt::WA_TransparentForMouseEvents, !isEnabled());
     picture_.OnChange = [this] { update(); };
+}
+
+void TImage::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::EnabledChange)
+        setAttribute(Qt::WA_TransparentForMouseEvents, !isEnabled());
+    QWidget::changeEvent(event);
 }
 
 QSize TImage::sizeHint() const {

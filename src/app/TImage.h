@@ -26,6 +26,7 @@ signals:
     void MouseMove(Qt::KeyboardModifiers shift, int x, int y);
 
 protected:
+    void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     // The second press of a double click is reported as a press of its own.

@@ -3,6 +3,7 @@
 #include "drawing/Error.h"
 #include "files/BmpFile.h"
 
+#include <QCompleter>
 #include <QDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -15,8 +16,11 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cstring>
+#include <new>
 #include <optional>
 #include <sys/stat.h>
+#include <utility>
 
 namespace kvarnet {
 
@@ -93,6 +97,10 @@ TOpenPictureDialog::TOpenPictureDialog(QWidget* parent, const QString& title, Ac
 
 bool TOpenPictureDialog::Execute() {
     showing_ = true;
+    for (const auto& [completer, field] : std::as_const(detachedCompleters_))
+        if (completer && field)
+            completer->setWidget(field);
+    detachedCompleters_.clear();
     const QFileInfo current(fileName_);
     if (current.isAbsolute())
         setDirectory(current.absolutePath());
@@ -124,6 +132,16 @@ void TOpenPictureDialog::SelectionChanged(const QString& path) {
     pending_ = path;
     if (!showing_)
         ShowPreview(path);
+}
+
+void TOpenPictureDialog::done(int result) {
+    for (QCompleter* completer : findChildren<QCompleter*>()) {
+        if (QWidget* field = completer->widget()) {
+            detachedCompleters_.append({completer, field});
+            completer->setWidget(nullptr);
+        }
+    }
+    QFileDialog::done(result);
 }
 
 void TOpenPictureDialog::ShowPreview(const QString& path) {

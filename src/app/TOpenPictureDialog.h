@@ -1,7 +1,11 @@
 #pragma once
 
 #include <QFileDialog>
+#include <QList>
+#include <QPair>
+#include <QPointer>
 
+class QCompleter;
 class QLabel;
 class QPushButton;
 
@@ -28,6 +32,11 @@ public:
     bool Execute();
     QString FileName() const { return fileName_; }
     void SetFileName(const QString& name) { fileName_ = name; }
+
+    // Closes the dialog. Its name completion is detached from the name field first: the list
+    // of names can arrive after the dialog has closed, and would then open over the window and
+    // take its next press.
+    void done(int result) override;
 
     QLabel* imgPreview = nullptr;
     QLabel* lblPreviewSize = nullptr;
@@ -62,6 +71,8 @@ private:
     // previewed once the dialog shows.
     QString pending_;
     bool showing_ = false;
+    // Name completions detached while the dialog is closed, with the field each belongs to.
+    QList<QPair<QPointer<QCompleter>, QPointer<QWidget>>> detachedCompleters_;
 };
 
 } // namespace kvarnet

@@ -167,9 +167,14 @@ bool TSpinEdit::EditorKeyPress(QKeyEvent* event) {
         return true;
     }
     const QString text = event->text();
-    const bool typesText =
-        !text.isEmpty() && text.front().isPrint() &&
-        !(modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    const bool printable = !text.isEmpty() && text.front().isPrint();
+    // A key with Alt or Meta held types nothing, a digit neither: it is no character typed
+    // into the field, so it is refused as one the field does not take.
+    if (printable && (modifiers & (Qt::AltModifier | Qt::MetaModifier))) {
+        Beep();
+        return true;
+    }
+    const bool typesText = printable && !(modifiers & Qt::ControlModifier);
     if (typesText && !std::all_of(text.begin(), text.end(), IsAcceptedCharacter)) {
         Beep();
         return true;

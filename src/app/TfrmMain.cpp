@@ -19,6 +19,7 @@
 #include "info/TfrmHelp.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFile>
 #include <QFontDatabase>
 #include <QGroupBox>
@@ -30,6 +31,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QShortcut>
 
 namespace kvarnet {
 
@@ -150,6 +152,78 @@ bool IsArrowKey(int key) {
 bool CanFocus(const QWidget* control, const QWidget* window) {
     return control->isEnabled() && control->isVisibleTo(window);
 }
+
+// Tells assistive technology what a press on the surface does in the selected mode.
+void DescribeSurface(TfrmMain* form) {
+    QString press;
+    if (form->rbnBreakApart->isChecked())
+        press = QStringLiteral("Нажатие разбивает сегмент дополнительной радиальной линией");
+    else if (form->rbnDialog->isChecked())
+        press = QStringLiteral("Нажатие заливает сегмент цветом, выбранным в диалоге выбора цвета");
+    else
+        press = QStringLiteral("Нажатие заливает сегмент текущим цветом основной палитры");
+    form->imgDiagramm->setAccessibleDescription(press);
+}
+
+// F10 and a lone Alt, pressed and released with no other key or button between, open the first
+// menu of the window's menu bar, which the arrow keys then go on from, as on other desktop
+// programs. Watches the window's key events before any control gets them.
+class MenuKeys : public QObject {
+public:
+    explicit MenuKeys(QMainWindow* window) : QObject(window), window_(window) {
+        auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), window);
+        QObject::connect(f10, &QShortcut::activated, this, [this] { OpenMenuBar(); });
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+            if (const auto* widget = qobject_cast<QWidget*>(watched);
+                widget && widget->window() == window_) {
+                const auto* key = static_cast<QKeyEvent*>(event);
+                if (key->key() != Qt::Key_Alt)
+                    altAlone_ = false;
+                else if (!key->isAutoRepeat())
+                    altAlone_ = !(key->modifiers() &
+                                  (Qt::ShiftModifier | Qt::ControlModifier | Qt::MetaModifier));
+            }
+            break;
+        case QEvent::KeyRelease:
+            if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Alt && altAlone_ &&
+                qobject_cast<QWidget*>(watched) &&
+                static_cast<QWidget*>(watched)->window() == window_) {
+                altAlone_ = false;
+                OpenMenuBar();
+            }
+            break;
+        case QEvent::MouseButtonPress:
+        case QEvent::WindowDeactivate:
+            altAlone_ = false;
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    void OpenMenuBar() {
+        QMenuBar* bar = window_->menuBar();
+        if (!window_->isActiveWindow() || QApplication::activePopupWidget() || !bar->isVisible())
+            return;
+        for (QAction* menu : bar->actions()) {
+            if (menu->isVisible() && menu->isEnabled() && !menu->isSeparator()) {
+                bar->setActiveAction(menu);
+                return;
+            }
+        }
+    }
+
+    QMainWindow* window_;
+    bool altAlone_ = false;
+};
 
 } // namespace
 
@@ -370,6 +444,9 @@ void TfrmMain::WireEvents() {
     Wire(this, N2, &QAction::triggered, &TfrmMain::btnOpenClick);
     Wire(this, btnSave, &QPushButton::clicked, &TfrmMain::btnSaveClick);
     Wire(this, mniSave, &QAction::triggered, &TfrmMain::btnSaveClick);
+    for (QRadioButton* mode : {rbnPalette, rbnDialog, rbnBreakApart})
+        connect(mode, &QRadioButton::toggled, this, [this] { DescribeSurface(this); });
+    DescribeSurface(this);
 }
 
 void TfrmMain::SetUpKeyboard() {
@@ -389,6 +466,7 @@ void TfrmMain::SetUpKeyboard() {
     // nor from another field: its text is selected, so that typing replaces it.
     speRadial->setFocus();
     speRadial->Editor()->selectAll();
+    new MenuKeys(this);
 }
 
 bool TfrmMain::event(QEvent* event) {
@@ -440,9 +518,14 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     if (event->type() == QEvent::FocusIn) {
-        // A radio button reached by the keyboard or given the focus by a command is selected,
-        // and so clicked, on the way in.
-        if (auto* radio = qobject_cast<QRadioButton*>(watched); radio && !radio->isChecked())
+        // A radio button reached by Tab, Shift+Tab or an arrow key is selected, and so
+        // clicked, on the way in. The focus coming back to it (a menu or a message box closed,
+        // the window activated again) selects nothing: the mode or style may have been chosen
+        // otherwise meanwhile.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        const bool byKeyboard = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason;
+        if (auto* radio = qobject_cast<QRadioButton*>(watched);
+            radio && byKeyboard && !radio->isChecked())
             radio->setChecked(true);
         return false;
     }
@@ -707,14 +790,28 @@ void TfrmMain::btnSaveClick(QObject*) {
         SaveBmpFile(TBitmap(imgDiagramm->width(), imgDiagramm->height(), clWhite), path);
 }
 
+namespace {
+
+// Shows a hidden information window. A window manager may give the window a minimise button of
+// its own; a minimised window counts as visible but is out of sight, so it is restored. A
+// window in sight is left alone: neither moved, nor raised, nor activated.
+void ShowInfoWindow(QWidget* window) {
+    if (!window)
+        return;
+    if (window->isMinimized())
+        window->showNormal();
+    else if (!window->isVisible())
+        window->show();
+}
+
+} // namespace
+
 void TfrmMain::mnuHelpClick(QObject*) {
-    if (frmHelp_ && !frmHelp_->isVisible())
-        frmHelp_->show();
+    ShowInfoWindow(frmHelp_);
 }
 
 void TfrmMain::mniAboutClick(QObject*) {
-    if (frmAbout_ && !frmAbout_->isVisible())
-        frmAbout_->show();
+    ShowInfoWindow(frmAbout_);
 }
 
 } // namespace kvarnet

@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QTextEdit>
+#include <QtMath>
 
 namespace kvarnet {
 
@@ -34,9 +35,9 @@ TfrmAbout::TfrmAbout(QWidget* parent)
     // The picture is a 24-bit bitmap of exactly the control's size, shown unscaled.
     imgAuthor = new QLabel(this);
     imgAuthor->setObjectName(QStringLiteral("imgAuthor"));
-    const QImage picture(QStringLiteral(":/kvarnet/pictures/imgAuthor.bmp"));
-    imgAuthor->setPixmap(QPixmap::fromImage(picture));
-    imgAuthor->setGeometry(8, 8, picture.width(), picture.height());
+    picture_ = QImage(QStringLiteral(":/kvarnet/pictures/imgAuthor.bmp"));
+    ShowPicture();
+    imgAuthor->setGeometry(8, 8, picture_.width(), picture_.height());
     imgAuthor->installEventFilter(this);
 
     memAbout = new QTextEdit(this);
@@ -55,6 +56,27 @@ TfrmAbout::TfrmAbout(QWidget* parent)
     all.mergeBlockFormat(centred);
     memAbout->viewport()->installEventFilter(this);
     memAbout->setFocus();
+}
+
+// On a scaled screen each picture pixel covers a block of device pixels, all in its colour, as
+// on the drawing surface; the toolkit would smooth the picture over them.
+void TfrmAbout::ShowPicture() {
+    const qreal ratio = devicePixelRatioF();
+    if (ratio == pictureRatio_)
+        return;
+    pictureRatio_ = ratio;
+    QImage scaled = ratio == 1 ? picture_
+                               : picture_.scaled(qCeil(picture_.width() * ratio),
+                                                 qCeil(picture_.height() * ratio),
+                                                 Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    scaled.setDevicePixelRatio(ratio);
+    imgAuthor->setPixmap(QPixmap::fromImage(scaled));
+}
+
+bool TfrmAbout::event(QEvent* event) {
+    if (event->type() == QEvent::Show || event->type() == QEvent::ScreenChangeInternal)
+        ShowPicture();
+    return QWidget::event(event);
 }
 
 void TfrmAbout::FormClick(QObject*) {

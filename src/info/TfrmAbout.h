@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QWidget>
 
 class QLabel;
@@ -28,10 +29,16 @@ public:
     QTextEdit* memAbout = nullptr;
 
 protected:
+    bool event(QEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Gives imgAuthor the picture drawn for the window's device pixel ratio.
+    void ShowPicture();
+
+    QImage picture_;
+    qreal pictureRatio_ = 0;
     bool placed_ = false;
 };
 

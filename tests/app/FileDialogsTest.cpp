@@ -11,7 +11,9 @@
 #include "files/BmpEncoder.h"
 #include "files/BmpFile.h"
 
+#include <QAbstractItemView>
 #include <QAction>
+#include <QCompleter>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -104,6 +106,7 @@ private slots:
     void previewKeepsOnlyAPreviewSizedPicture();
     void previewNotReadAgainWhileTheFileIsUnchanged();
     void dialogShowsBeforeThePreview();
+    void typedNameLeavesNoCompletionOverTheWindow();
 
 private:
     QString Path(const QString& name) const { return dir_->filePath(name); }
@@ -450,6 +453,43 @@ void FileDialogsTest::dialogShowsBeforeThePreview() {
     dialog->removeEventFilter(&watcher);
     QCOMPARE(atShow, QString());
     QCOMPARE(later, QStringLiteral("1200 × 900"));
+}
+
+// The list of name completions comes from a folder the dialog reads in the background, and
+// may arrive after the dialog has closed: the completion is detached from the name field while
+// the dialog is closed, so nothing can open over the window, and the next press reaches the
+// surface. At the next opening the completion is attached again.
+void FileDialogsTest::typedNameLeavesNoCompletionOverTheWindow() {
+    QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("pictures")));
+    const QString path = Path(QStringLiteral("pictures/picture.bmp"));
+    SaveBmpFile(TBitmap(500, 500, clWhite), Local(path));
+    QCompleter* completer = nullptr;
+    WhenShown<TOpenPictureDialog>([&completer, path](TOpenPictureDialog* dialog) {
+        completer = NameField(dialog)->completer();
+        Choose(dialog, path);
+    });
+    QTest::mouseClick(form->btnOpen, Qt::LeftButton);
+    QCOMPARE(form->dlgOpen()->FileName(), path);
+    QVERIFY(completer);
+    QCOMPARE(completer->widget(), nullptr);
+    QTest::qWait(200);
+    QCOMPARE(QApplication::activePopupWidget(), nullptr);
+
+    form->rbnBreakApart->setChecked(true);
+    QTest::mouseClick(form->imgDiagramm, Qt::LeftButton, {}, {250, 30});
+    QCOMPARE(form->lblUndoCount->text(), QStringLiteral("1"));
+
+    bool completes = false;
+    WhenShown<TOpenPictureDialog>([&completes, this](TOpenPictureDialog* dialog) {
+        QLineEdit* field = NameField(dialog);
+        field->setFocus();
+        field->clear();
+        QTest::keyClicks(field, Path(QStringLiteral("pictures/pic")));
+        completes = field->completer() && field->completer()->widget() == field;
+        dialog->reject();
+    });
+    QTest::mouseClick(form->btnOpen, Qt::LeftButton);
+    QVERIFY(completes);
 }
 
 int main(int argc, char** argv) {

@@ -198,6 +198,10 @@ void TSpinEditTest::typingSteppingAndLeaving_data() {
     QTest::newRow("capital letter refused")
         << 1 << 5 << "3" << QStringList{"type:A"} << "3" << 3 << 1;
     QTest::newRow("blank refused") << 1 << 5 << "3" << QStringList{"type: "} << "3" << 3 << 1;
+    QTest::newRow("Alt+F refused") << 1 << 5 << "3" << QStringList{"alt:f"} << "3" << 3 << 1;
+    QTest::newRow("Alt+X refused") << 1 << 5 << "3" << QStringList{"alt:X"} << "3" << 3 << 1;
+    QTest::newRow("Alt+. refused") << 1 << 5 << "3" << QStringList{"alt:."} << "3" << 3 << 1;
+    QTest::newRow("Alt+digit refused") << 1 << 5 << "3" << QStringList{"alt:4"} << "3" << 3 << 1;
     QTest::newRow("Return refused") << 1 << 5 << "3" << QStringList{"key:Return"} << "3" << 3 << 1;
     QTest::newRow("keypad Enter refused")
         << 1 << 5 << "3" << QStringList{"key:Enter"} << "3" << 3 << 1;
@@ -256,6 +260,8 @@ void TSpinEditTest::typingSteppingAndLeaving() {
         const QString arg = step.section(':', 1);
         if (step.startsWith("type:")) {
             QTest::keyClicks(host.Editor(), arg);
+        } else if (step.startsWith("alt:")) {
+            QTest::keyClick(host.Editor(), arg.at(0).toLatin1(), Qt::AltModifier);
         } else if (step.startsWith("key:")) {
             QTest::keyClick(host.Editor(), KeyNamed(arg));
         } else if (step.startsWith("paste:")) {

@@ -96,6 +96,10 @@ private slots:
     void undoKeyInSpinField_data();
     void undoKeyInSpinField();
     void helpAndAboutShowTheirWindows();
+    void minimisedInfoWindowIsRestoredByItsCommand_data();
+    void minimisedInfoWindowIsRestoredByItsCommand();
+    void f10AndLoneAltOpenTheMenuBar_data();
+    void f10AndLoneAltOpenTheMenuBar();
 
     void createWithStartValues();
     void createWithOneCircleVertical();
@@ -531,6 +535,97 @@ void TfrmMainTest::helpAndAboutShowTheirWindows() {
     QVERIFY(!about.isVisible());
     form->mniAbout->trigger();
     QVERIFY(about.isVisible());
+}
+
+// A window manager may minimise an information window by a button of its own; the command
+// brings it back.
+void TfrmMainTest::minimisedInfoWindowIsRestoredByItsCommand_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("command");
+    QTest::newRow("Help by F1") << "frmHelp"
+                                << "F1";
+    QTest::newRow("Help by the menu") << "frmHelp"
+                                      << "menu";
+    QTest::newRow("About by the menu") << "frmAbout"
+                                       << "menu";
+}
+
+void TfrmMainTest::minimisedInfoWindowIsRestoredByItsCommand() {
+    QFETCH(QString, window);
+    QFETCH(QString, command);
+    TfrmAbout about;
+    TfrmHelp help;
+    form->SetInfoWindows(&about, &help);
+    QWidget* info = window == "frmHelp" ? static_cast<QWidget*>(&help) : &about;
+    QAction* item = window == "frmHelp" ? form->mnuHelp : form->mniAbout;
+    const auto run = [&] {
+        if (command == "F1")
+            PressKey(Qt::Key_F1);
+        else
+            item->trigger();
+    };
+    run();
+    QVERIFY(QTest::qWaitForWindowExposed(info));
+    info->move(60, 40);
+    const QPoint place = info->pos();
+    info->showMinimized();
+    QTRY_VERIFY(info->isMinimized());
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+
+    run();
+    QTRY_VERIFY(!info->isMinimized());
+    QVERIFY(info->isVisible());
+    QCOMPARE(info->pos(), place);
+}
+
+// F10 and a lone Alt open the first menu for the keyboard; a key pressed with Alt does not.
+// Closed again, the menu gives the focus back, and the next digit goes into the field.
+void TfrmMainTest::f10AndLoneAltOpenTheMenuBar_data() {
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("F10") << "F10" << true;
+    QTest::newRow("lone Alt") << "Alt" << true;
+    QTest::newRow("Alt held over a digit") << "Alt+5" << false;
+    QTest::newRow("Alt with Shift") << "Shift+Alt" << false;
+}
+
+void TfrmMainTest::f10AndLoneAltOpenTheMenuBar() {
+    QFETCH(QString, keys);
+    QFETCH(bool, opens);
+    QLineEdit* field = Editor(form->speRadial);
+    QCOMPARE(QApplication::focusWidget(), field);
+    field->selectAll();
+    if (keys == "F10") {
+        QTest::keyClick(field, Qt::Key_F10);
+    } else if (keys == "Alt") {
+        QTest::keyPress(field, Qt::Key_Alt);
+        QTest::keyRelease(field, Qt::Key_Alt, Qt::AltModifier);
+    } else if (keys == "Alt+5") {
+        QTest::keyPress(field, Qt::Key_Alt);
+        QTest::keyClick(field, '5', Qt::AltModifier);
+        QTest::keyRelease(field, Qt::Key_Alt, Qt::AltModifier);
+    } else {
+        QTest::keyPress(field, Qt::Key_Shift);
+        QTest::keyPress(field, Qt::Key_Alt, Qt::ShiftModifier);
+        QTest::keyRelease(field, Qt::Key_Alt, Qt::ShiftModifier | Qt::AltModifier);
+        QTest::keyRelease(field, Qt::Key_Shift, Qt::ShiftModifier);
+    }
+    QCOMPARE(form->speRadial->Text(), QStringLiteral("2"));
+    if (opens) {
+        QTRY_COMPARE(QApplication::activePopupWidget(), form->N1);
+        QVERIFY(form->N1->isVisible());
+        QTest::keyClick(form->N1, Qt::Key_Escape);
+        QTRY_VERIFY(!form->N1->isVisible());
+        if (QApplication::focusWidget() == form->menuBar())
+            QTest::keyClick(form->menuBar(), Qt::Key_Escape);
+    } else {
+        QTest::qWait(20);
+        QCOMPARE(QApplication::activePopupWidget(), nullptr);
+    }
+    QTRY_COMPARE(QApplication::focusWidget(), field);
+    QTest::keyClicks(field, "7");
+    QVERIFY2(form->speRadial->Text().endsWith(u'7'), qPrintable(form->speRadial->Text()));
 }
 
 void TfrmMainTest::createWithStartValues() {

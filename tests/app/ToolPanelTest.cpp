@@ -8,19 +8,29 @@
 #include "app/TShape.h"
 #include "app/TSpinEdit.h"
 #include "app/TfrmMain.h"
+#include "drawing/TBitmap.h"
+#include "info/TfrmAbout.h"
+#include "info/TfrmHelp.h"
 
+#include <QAccessible>
+#include <QAction>
 #include <QApplication>
 #include <QColorDialog>
 #include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWindow>
 #include <functional>
 #include <map>
 #include <memory>
@@ -63,18 +73,23 @@ private slots:
 
     void modeAndFocus_data();
     void modeAndFocus();
+    void returnOfTheFocusSelectsNothing_data();
+    void returnOfTheFocusSelectsNothing();
     void paletteDragRaisesOneChangePerNewCell_data();
     void paletteDragRaisesOneChangePerNewCell();
     void paletteHitTestClampsIntoTheGrid_data();
     void paletteHitTestClampsIntoTheGrid();
-    void paletteRightAndMiddlePressChangeNothing_data();
-    void paletteRightAndMiddlePressChangeNothing();
+    void paletteRightAndMiddlePressMoveOnlyTheSelection_data();
+    void paletteRightAndMiddlePressMoveOnlyTheSelection();
     void paletteKeyboard_data();
     void paletteKeyboard();
     void paletteChangeRecoloursSwatchesAtOnce();
     void swatchPressRunsTheClickHandler_data();
     void swatchPressRunsTheClickHandler();
     void pointerOverTheSurface();
+    void pointerOverASurfaceEnabledUnderIt();
+    void assistiveTechnologyNames_data();
+    void assistiveTechnologyNames();
     void multiDragCursorIsDrawnForTheScreen_data();
     void multiDragCursorIsDrawnForTheScreen();
     void colourDialogStartsOnMoneyGreenAndKeepsCustomColoursOnlyWhenAccepted();
@@ -214,6 +229,101 @@ void ToolPanelTest::modeAndFocus() {
         QCOMPARE(form->rbnVertical->isChecked(), action != "click rbnHorizontal");
 }
 
+// Palette mode or a fill style chosen while a radio button of another one holds the focus:
+// the focus coming back to that radio button, by any of the ways a user sees it come back,
+// selects nothing.
+void ToolPanelTest::returnOfTheFocusSelectsNothing_data() {
+    QTest::addColumn<QString>("holder");
+    QTest::addColumn<QString>("focusReturn");
+    for (const char* holder : {"rbnBreakApart", "rbnFDiagonal"})
+        for (const char* focusReturn :
+             {"Esc closes a menu", "refusal box dismissed", "error box dismissed", "Help and back",
+              "About and back", "undo from the menu"})
+            QTest::addRow("%s, %s", holder, focusReturn) << holder << focusReturn;
+}
+
+void ToolPanelTest::returnOfTheFocusSelectsNothing() {
+    QFETCH(QString, holder);
+    QFETCH(QString, focusReturn);
+    TfrmAbout about;
+    TfrmHelp help;
+    form->SetInfoWindows(&about, &help);
+    form->btnRunClick(nullptr);
+    if (holder == "rbnBreakApart") {
+        // Split mode by a click, then palette mode by a press on black, the cell refused for
+        // a fill.
+        form->cgdColor->SetForegroundIndex(9);
+        QTest::mouseClick(form->rbnBreakApart, Qt::LeftButton);
+        QTest::mouseClick(form->cgdColor, Qt::LeftButton, {}, CellCentre(0));
+    } else {
+        QTest::mouseClick(form->rbnFDiagonal, Qt::LeftButton);
+        QTest::mouseClick(form->shpSolid, Qt::LeftButton);
+    }
+    QCOMPARE(Mode(), QStringLiteral("rbnPalette"));
+    QVERIFY(form->rbnSolid->isChecked());
+    QCOMPARE(FocusedControl(), holder);
+
+    const auto closeBox = [](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (!box)
+            return false;
+        QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+        return true;
+    };
+    // The offscreen platform, unlike a window manager, gives the window back no activation
+    // of its own when a message box closes.
+    const auto activateForm = [&] {
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    };
+    const auto comeBack = [&](QWidget* window) {
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    };
+    if (focusReturn == "Esc closes a menu") {
+        form->menuBar()->setActiveAction(form->N10->menuAction());
+        QTRY_VERIFY(form->N10->isVisible());
+        QTest::keyClick(form->N10, Qt::Key_Escape);
+        QTRY_VERIFY(!form->N10->isVisible());
+        if (QApplication::focusWidget() == form->menuBar())
+            QTest::keyClick(form->menuBar(), Qt::Key_Escape);
+    } else if (focusReturn == "refusal box dismissed") {
+        ModalAnswerer answerer(closeBox);
+        QTest::mouseClick(form->imgDiagramm, Qt::LeftButton, {}, {250, 30});
+        QVERIFY(answerer.Answered());
+        activateForm();
+    } else if (focusReturn == "error box dismissed") {
+        // A picture too small for a snapshot: the press fails with the error box.
+        form->imgDiagramm->Picture().Bitmap().Assign(TBitmap(10, 10, clWhite));
+        ModalAnswerer answerer(closeBox);
+        QTest::mouseClick(form->imgDiagramm, Qt::LeftButton, {}, {5, 5});
+        QVERIFY(answerer.Answered());
+        activateForm();
+    } else if (focusReturn == "Help and back") {
+        form->mnuHelp->trigger();
+        comeBack(&help);
+    } else if (focusReturn == "About and back") {
+        form->mniAbout->trigger();
+        comeBack(&about);
+    } else if (focusReturn == "undo from the menu") {
+        form->PushUndoSnapshot();
+        form->menuBar()->setActiveAction(form->N6->menuAction());
+        QTRY_VERIFY(form->N6->isVisible());
+        form->N6->setActiveAction(form->mniUndo);
+        QTest::keyClick(form->N6, Qt::Key_Return);
+        QTRY_VERIFY(!form->N6->isVisible());
+        QCOMPARE(form->lblUndoCount->text(), QString());
+    } else {
+        QFAIL(qPrintable(focusReturn));
+    }
+    QTRY_COMPARE(FocusedControl(), holder);
+    QVERIFY(form->isActiveWindow());
+    QCOMPARE(Mode(), QStringLiteral("rbnPalette"));
+    QVERIFY(form->rbnSolid->isChecked());
+}
+
 void ToolPanelTest::paletteDragRaisesOneChangePerNewCell_data() {
     QTest::addColumn<int>("row");
     QTest::addColumn<int>("last");
@@ -267,19 +377,25 @@ void ToolPanelTest::paletteHitTestClampsIntoTheGrid() {
     QCOMPARE(TColorGrid::IndexAt(at), index);
 }
 
-void ToolPanelTest::paletteRightAndMiddlePressChangeNothing_data() {
+void ToolPanelTest::paletteRightAndMiddlePressMoveOnlyTheSelection_data() {
     QTest::addColumn<int>("button");
     QTest::newRow("right") << int(Qt::RightButton);
     QTest::newRow("middle") << int(Qt::MiddleButton);
 }
 
-void ToolPanelTest::paletteRightAndMiddlePressChangeNothing() {
+// The selection cell follows the press and the drag; the current colour stays.
+void ToolPanelTest::paletteRightAndMiddlePressMoveOnlyTheSelection() {
     QFETCH(int, button);
     form->rbnDialog->setChecked(true);
     QSignalSpy changes(form->cgdColor, &TColorGrid::Change);
     QTest::mousePress(form->cgdColor, Qt::MouseButton(button), {}, CellCentre(9));
-    QTest::mouseMove(form->cgdColor, CellCentre(12));
+    QCOMPARE(form->cgdColor->SelectionIndex(), 9);
+    QMouseEvent drag(QEvent::MouseMove, CellCentre(12), form->cgdColor->mapToGlobal(CellCentre(12)),
+                     Qt::NoButton, Qt::MouseButton(button), Qt::NoModifier);
+    QApplication::sendEvent(form->cgdColor, &drag);
+    QCOMPARE(form->cgdColor->SelectionIndex(), 12);
     QTest::mouseRelease(form->cgdColor, Qt::MouseButton(button), {}, CellCentre(12));
+    QCOMPARE(form->cgdColor->SelectionIndex(), 12);
     QCOMPARE(changes.size(), 0);
     QCOMPARE(form->cgdColor->ForegroundIndex(), 0);
     QVERIFY(form->rbnDialog->isChecked());
@@ -399,6 +515,67 @@ void ToolPanelTest::pointerOverTheSurface() {
     form->rbnDialog->setChecked(true);
     MoveOver(surface, {140, 100});
     QCOMPARE(surface->cursor().shape(), Qt::BitmapCursor);
+}
+
+// The pointer rests on the disabled surface while Ctrl+N enables it: the next move shows the
+// mode's cursor. The moves come through the window, as the window system delivers them.
+void ToolPanelTest::pointerOverASurfaceEnabledUnderIt() {
+    QWindow* window = form->windowHandle();
+    const QPoint at = form->imgDiagramm->mapTo(form.get(), QPoint(100, 100));
+    QTest::mouseMove(window, at);
+    QCOMPARE(window->cursor().shape(), Qt::ArrowCursor);
+
+    form->N4->trigger();
+    QTest::mouseMove(window, at + QPoint(1, 0));
+    QCOMPARE(window->cursor().shape(), Qt::BitmapCursor);
+    form->rbnBreakApart->setChecked(true);
+    QTest::mouseMove(window, at + QPoint(2, 0));
+    QCOMPARE(window->cursor().shape(), Qt::CrossCursor);
+}
+
+// Each palette cell is read out by its colour's name, the current one as checked and
+// selected; the surface tells what a press does in the selected mode.
+void ToolPanelTest::assistiveTechnologyNames_data() {
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<int>("current");
+    QTest::addColumn<QString>("press");
+    QTest::newRow("palette mode, black")
+        << "rbnPalette" << 0 << "Нажатие заливает сегмент текущим цветом основной палитры";
+    QTest::newRow("palette mode, red")
+        << "rbnPalette" << 9 << "Нажатие заливает сегмент текущим цветом основной палитры";
+    QTest::newRow("dialog mode")
+        << "rbnDialog" << 15 << "Нажатие заливает сегмент цветом, выбранным в диалоге выбора цвета";
+    QTest::newRow("split mode") << "rbnBreakApart" << 4
+                                << "Нажатие разбивает сегмент дополнительной радиальной линией";
+}
+
+void ToolPanelTest::assistiveTechnologyNames() {
+    QFETCH(QString, mode);
+    QFETCH(int, current);
+    QFETCH(QString, press);
+    const QStringList names{"черный",      "бордовый",   "зеленый",      "оливковый",
+                            "темно-синий", "фиолетовый", "сине-зеленый", "серебристый",
+                            "серый",       "красный",    "ярко-зеленый", "желтый",
+                            "синий",       "фуксия",     "голубой",      "белый"};
+    form->cgdColor->SetForegroundIndex(current);
+    Radio(mode)->setChecked(true);
+    QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(form->cgdColor);
+    QVERIFY(grid);
+    QCOMPARE(grid->childCount(), 16);
+    for (int index = 0; index < 16; ++index) {
+        QAccessibleInterface* cell = grid->child(index);
+        QVERIFY(cell);
+        QCOMPARE(cell->text(QAccessible::Name), names[index]);
+        QCOMPARE(cell->state().checked, index == current);
+        QCOMPARE(cell->state().selected, index == current);
+        QCOMPARE(cell->text(QAccessible::Description).isEmpty(), index != current);
+        QCOMPARE(grid->indexOfChild(cell), index);
+        const QPoint centre = form->cgdColor->mapToGlobal(CellCentre(index));
+        QCOMPARE(grid->childAt(centre.x(), centre.y()), cell);
+    }
+    QAccessibleInterface* surface = QAccessible::queryAccessibleInterface(form->imgDiagramm);
+    QCOMPARE(surface->text(QAccessible::Name), QStringLiteral("Диаграмма"));
+    QCOMPARE(surface->text(QAccessible::Description), press);
 }
 
 void ToolPanelTest::multiDragCursorIsDrawnForTheScreen_data() {

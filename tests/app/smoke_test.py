@@ -5,7 +5,9 @@ for the new diagram in a grab of the window, then closes the window from its fra
 With --openbox the server runs the openbox window manager with a title bar taller than the
 designed one, as on the common desktops. The window must then still open at its designed
 top-left corner with a client area that holds every control without scroll bars, and F1 must
-show the Help window centred, which its frame's close button hides.
+show the Help window centred, which its frame's close button hides; minimised by the window
+manager, F1 brings it back. A press with black as the fill colour shows the refusal box centred
+on the screen, frame included.
 
 Usage: smoke_test.py [--openbox] PROGRAM. Exits 77 (skipped) where the X server or the tools
 are missing.
@@ -28,6 +30,8 @@ SURFACE_LEFT, SURFACE_TOP = 11, 8
 FRAME_LEFT, FRAME_TOP = 230, 122
 CONTROLS_WIDTH, CONTROLS_HEIGHT = 737, 508
 HELP_CAPTION = "Помощь"
+# The title of the program's message boxes: the program file's name.
+TITLE = "kvarnet"
 HELP_SIZE = (371, 345)
 # Openbox's own settings but for a title font of 20 points: a title bar of about 40 pixels.
 OPENBOX_RC = """<?xml version="1.0" encoding="UTF-8"?>
@@ -196,20 +200,54 @@ def check_main_window_fits(env, window, origin):
 def check_help_window(env, display):
     run(env, "xdotool", "key", "--clearmodifiers", "F1")
     help_window = wait_for_window(env, HELP_CAPTION)
-    left, right, top, bottom = frame_extents(env, help_window)
     x, y, width, height = client_geometry(env, help_window)
     if (width, height) != HELP_SIZE:
         fail(f"the Help window's client area is {width} x {height}")
+    check_centred(env, help_window, "the Help window")
+    close_from_frame(display, help_window)
+    wait_for_window(env, HELP_CAPTION, visible=False)
+
+
+def check_centred(env, window, what):
+    """The framed window, frame included, stands in the middle of the screen."""
+    left, right, top, bottom = frame_extents(env, window)
+    x, y, width, height = client_geometry(env, window)
     code, out = run(env, "xwininfo", "-root")
     screen_width = int(re.search(r"Width:\s+(\d+)", out).group(1))
     screen_height = int(re.search(r"Height:\s+(\d+)", out).group(1))
     centre_x = (x - left + x + width + right) / 2
     centre_y = (y - top + y + height + bottom) / 2
-    print(f"Help window centred at {centre_x}, {centre_y}")
+    print(f"{what} centred at {centre_x}, {centre_y}: frame {left}, {right}, {top}, {bottom}; "
+          f"client area {width} x {height} at {x}, {y}")
     if abs(centre_x - screen_width / 2) > 4 or abs(centre_y - screen_height / 2) > 4:
-        fail(f"the Help window is centred at {centre_x}, {centre_y}, not on the screen")
-    close_from_frame(display, help_window)
+        fail(f"{what} is centred at {centre_x}, {centre_y}, not on the screen")
+
+
+def check_minimised_help_comes_back(env, window):
+    """The window manager's minimise button hides the Help window; F1 brings it back."""
+    run(env, "xdotool", "windowfocus", "--sync", window)
+    run(env, "xdotool", "key", "--clearmodifiers", "F1")
+    help_window = wait_for_window(env, HELP_CAPTION)
+    run(env, "xdotool", "windowminimize", "--sync", help_window)
     wait_for_window(env, HELP_CAPTION, visible=False)
+    run(env, "xdotool", "windowfocus", "--sync", window)
+    run(env, "xdotool", "key", "--clearmodifiers", "F1")
+    wait_for_window(env, HELP_CAPTION)
+    print("a minimised Help window came back with F1")
+    return help_window
+
+
+def check_black_refusal_box(env, window, origin):
+    """A press into a ring in palette mode with black current shows the refusal, centred as a
+    framed window; Enter closes it."""
+    x, y, width, height = client_geometry(env, window)
+    run(env, "xdotool", "mousemove", "--sync", str(x + origin[0] + 250), str(y + origin[1] + 30))
+    run(env, "xdotool", "click", "1")
+    box = wait_for_window(env, TITLE)
+    check_centred(env, box, "the black refusal box")
+    run(env, "xdotool", "windowfocus", "--sync", box)
+    run(env, "xdotool", "key", "--clearmodifiers", "Return")
+    wait_for_window(env, TITLE, visible=False)
 
 
 def close_from_frame(display, window):
@@ -296,6 +334,11 @@ def main():
         if openbox:
             check_main_window_fits(env, window, origin)
             check_help_window(env, display)
+            help_window = check_minimised_help_comes_back(env, window)
+            close_from_frame(display, help_window)
+            wait_for_window(env, HELP_CAPTION, visible=False)
+            run(env, "xdotool", "windowfocus", "--sync", window)
+            check_black_refusal_box(env, window, origin)
 
         close_from_frame(display, window)
         try:

@@ -66,6 +66,7 @@ private slots:
 
     void aboutFirstShowing();
     void aboutPictureIsOurBitmap();
+    void aboutPictureIsSharpAtTheScreensPixelRatio();
     void aboutShownAgainChangesNothing();
     void aboutHidesOnClick_data();
     void aboutHidesOnClick();
@@ -168,7 +169,25 @@ void InfoWindowsTest::aboutPictureIsOurBitmap() {
     QCOMPARE(le(18, 4), 115);
     QCOMPARE(le(22, 4), 140);
     QCOMPARE(le(28, 2), 24);
-    QCOMPARE(about->imgAuthor->pixmap().size(), QSize(115, 140));
+    QCOMPARE(about->imgAuthor->pixmap().deviceIndependentSize(), QSizeF(115, 140));
+}
+
+// On a scaled screen (the test runs once more at a scale factor of 2) every picture pixel is
+// shown as a block of device pixels in its own colour, none smoothed into its neighbours.
+void InfoWindowsTest::aboutPictureIsSharpAtTheScreensPixelRatio() {
+    form->mniAbout->trigger();
+    QVERIFY(QTest::qWaitForWindowExposed(about.get()));
+    const QImage picture = QImage(QStringLiteral(":/kvarnet/pictures/imgAuthor.bmp"))
+                               .convertToFormat(QImage::Format_RGB32);
+    const QImage shown = about->imgAuthor->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const qreal ratio = about->devicePixelRatioF();
+    QCOMPARE(shown.devicePixelRatio(), ratio);
+    QCOMPARE(shown.size(), picture.size() * ratio);
+    int wrong = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            wrong += shown.pixel(x, y) != picture.pixel(int(x / ratio), int(y / ratio));
+    QCOMPARE(wrong, 0);
 }
 
 void InfoWindowsTest::aboutShownAgainChangesNothing() {
