@@ -6,7 +6,7 @@ namespace kvarnet {
 
 QString ApplicationTitleFrom(const QString& filePath) {
     const QString fileName = filePath.mid(filePath.lastIndexOf(u'/') + 1);
-    const QString name = fileName.left(fileName.indexOf(u'.'));
+    QString name = fileName.left(fileName.indexOf(u'.'));
     if (name.isEmpty())
         return name;
     // A character outside the basic plane takes two UTF-16 units, both of which stay.

@@ -186,7 +186,7 @@ bool TSpinEdit::EditorKeyPress(QKeyEvent* event) {
 // keys: refused as a whole, with the beep, when it holds a character the field does not take.
 // The composition under way is still passed on, so that it ends.
 bool TSpinEdit::EditorInputMethod(QInputMethodEvent* event) {
-    const QString text = event->commitString();
+    const QString& text = event->commitString();
     if (std::all_of(text.begin(), text.end(), IsAcceptedCharacter))
         return false;
     Beep();

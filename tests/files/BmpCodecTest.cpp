@@ -455,6 +455,7 @@ BmpBuilder Make(int bits, int width, std::vector<std::uint32_t> table, std::uint
 
 std::vector<std::uint32_t> Grey(int count) {
     std::vector<std::uint32_t> table;
+    table.reserve(static_cast<std::size_t>(std::max(count, 0)));
     for (int i = 0; i < count; ++i)
         table.push_back(0x010101u * static_cast<std::uint32_t>(i * 255 / std::max(count - 1, 1)));
     return table;
