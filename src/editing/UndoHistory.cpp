@@ -24,10 +24,13 @@ namespace {
 const char kInvalidImageSize[] = "Invalid image size";
 const char kOutOfMemory[] = "Out of memory";
 
-// The differences are mostly zeros, which every level packs alike; the fastest one keeps a
-// push well below a millisecond, and a small hash table is enough for them.
-constexpr int kCompressionLevel = 1;
+// A difference is a few spans of one value or of a hatching, repeated row after row. The
+// lazy matching of level 9 finds the repeats where the faster levels send literals, and makes
+// the differences of a session a fifth smaller than level 3 does; on the few kilobytes of a
+// press it still takes well below a millisecond. Small tables are enough for them.
+constexpr int kCompressionLevel = 9;
 constexpr int kHashLog = 12;
+constexpr int kChainLog = 12;
 
 using Pixel = TBitmap::Pixel32;
 using ColorIndex = std::uint8_t;
@@ -38,12 +41,52 @@ constexpr std::size_t kRowBytes = kRowPixels * sizeof(Pixel);
 constexpr std::size_t kPixels = kRowPixels * UndoHistory::kSize;
 // The most colours a table holds: as many as one byte indexes.
 constexpr int kMaxColors = 256;
-// A difference is packed in pieces of this many rows, each a frame of its own, so that it
-// unpacks a piece at a time into a buffer of this size. Every piece but the last is preceded
-// by its packed size in two bytes, low byte first.
-constexpr int kPieceRows = 32;
-constexpr std::size_t kPieceBytes = kPieceRows * kRowBytes;
-static_assert(ZSTD_COMPRESSBOUND(kPieceBytes) < 65536);
+// A difference is packed in pieces of as many whole rows as fit in this many bytes, each a
+// frame of its own, so that it unpacks a piece at a time into a buffer of this size. Every
+// piece is preceded by its packed size, seven bits a byte, low bits first.
+constexpr std::size_t kPieceBytes = 65536;
+static_assert(kPieceBytes >= kRowBytes);
+
+// Rows of `width` pixels in one piece.
+int PieceRows(int width) {
+    return static_cast<int>(kPieceBytes / (static_cast<std::size_t>(width) * sizeof(Pixel)));
+}
+
+// Writes `value` seven bits a byte, low bits first, the top bit set on all bytes but the
+// last; returns the bytes written, at most kMaxSizeBytes.
+constexpr std::size_t kMaxSizeBytes = 5;
+std::size_t PutSize(std::uint8_t* out, std::size_t value) {
+    std::size_t at = 0;
+    while (value >= 0x80) {
+        out[at++] = static_cast<std::uint8_t>(value | 0x80);
+        value >>= 7;
+    }
+    out[at++] = static_cast<std::uint8_t>(value);
+    return at;
+}
+
+// Reads what PutSize wrote, advancing `in` past it.
+std::size_t TakeSize(const std::uint8_t*& in) {
+    std::size_t value = 0;
+    for (int shift = 0;; shift += 7) {
+        const std::uint8_t byte = *in++;
+        value |= static_cast<std::size_t>(byte & 0x7F) << shift;
+        if ((byte & 0x80) == 0)
+            return value;
+    }
+}
+
+// The first and one past the last column where a row of differences is not zero; first ==
+// last for a row of zeros.
+std::pair<int, int> NonZeroColumns(const Pixel* row) {
+    int left = 0;
+    while (left < kSize && row[left] == 0)
+        ++left;
+    int right = kSize;
+    while (right > left && row[right - 1] == 0)
+        --right;
+    return {left, right};
+}
 
 // target ^= source over `bytes` bytes, a machine word at a time.
 void XorInto(void* target, const void* source, std::size_t bytes) {
@@ -227,6 +270,7 @@ public:
             throw std::bad_alloc();
         ZSTD_CCtx_setParameter(context_, ZSTD_c_compressionLevel, kCompressionLevel);
         ZSTD_CCtx_setParameter(context_, ZSTD_c_hashLog, kHashLog);
+        ZSTD_CCtx_setParameter(context_, ZSTD_c_chainLog, kChainLog);
         ZSTD_CCtx_setParameter(context_, ZSTD_c_format, ZSTD_f_zstd1_magicless);
         ZSTD_CCtx_setParameter(context_, ZSTD_c_contentSizeFlag, 0);
     }
@@ -295,42 +339,57 @@ void UndoHistory::Push(const TBitmap& picture) {
 UndoHistory::Delta UndoHistory::MakeDelta(const TBitmap& picture, int first, int rows) {
     const std::size_t pixels = static_cast<std::size_t>(rows) * kRowPixels;
     const auto difference = std::make_unique_for_overwrite<Pixel[]>(pixels);
+    int left = kSize;
+    int right = 0;
     for (int y = 0; y < rows; ++y) {
         Pixel* row = difference.get() + y * kRowPixels;
         NewestRow(first + y, row);
         XorInto(row, picture.ScanLine(first + y), kRowBytes);
+        const auto [from, to] = NonZeroColumns(row);
+        if (from < to) {
+            left = std::min(left, from);
+            right = std::max(right, to);
+        }
     }
+    // Only the columns where some row differs are kept, the rows packed one after another.
+    const int width = right - left;
+    const std::size_t widthBytes = static_cast<std::size_t>(width) * sizeof(Pixel);
+    for (int y = 0; y < rows; ++y)
+        std::memmove(difference.get() + static_cast<std::size_t>(y) * width,
+                     difference.get() + y * kRowPixels + left, widthBytes);
 
     if (!codec_)
         codec_ = std::make_unique<Codec>();
     const Compressor compressor;
-    const int pieces = (rows + kPieceRows - 1) / kPieceRows;
+    const int pieceRows = PieceRows(width);
+    const int pieces = (rows + pieceRows - 1) / pieceRows;
     // A buffer of the worst-case size: the memory behind it is touched only as far as the
     // output reaches.
-    const std::size_t bound = pieces * (2 + ZSTD_compressBound(kPieceBytes));
+    const std::size_t bound = pieces * (kMaxSizeBytes + ZSTD_compressBound(kPieceBytes));
     auto packed = std::make_unique_for_overwrite<std::uint8_t[]>(bound);
     std::size_t at = 0;
     for (int piece = 0; piece < pieces; ++piece) {
-        const int pieceRows = std::min(kPieceRows, rows - piece * kPieceRows);
-        const std::size_t prefix = piece + 1 < pieces ? 2 : 0;
+        const int top = piece * pieceRows;
+        const int count = std::min(pieceRows, rows - top);
+        // The size goes before the piece: the piece is packed behind room for the longest
+        // size, then moved up to its size.
+        std::uint8_t* const room = packed.get() + at + kMaxSizeBytes;
         const std::size_t size = ZSTD_compress2(
-            compressor.Context(), packed.get() + at + prefix, bound - at - prefix,
-            difference.get() + static_cast<std::size_t>(piece) * kPieceRows * kRowPixels,
-            pieceRows * kRowBytes);
+            compressor.Context(), room, bound - at - kMaxSizeBytes,
+            difference.get() + static_cast<std::size_t>(top) * width, count * widthBytes);
         if (ZSTD_isError(size))
             throw std::bad_alloc();
-        if (prefix != 0) {
-            packed[at] = static_cast<std::uint8_t>(size & 0xFF);
-            packed[at + 1] = static_cast<std::uint8_t>(size >> 8);
-        }
-        at += prefix + size;
+        at += PutSize(packed.get() + at, size);
+        std::memmove(packed.get() + at, room, size);
+        at += size;
     }
     Delta delta;
     delta.data = std::make_unique_for_overwrite<std::uint8_t[]>(at);
     std::memcpy(delta.data.get(), packed.get(), at);
-    delta.size = static_cast<std::uint32_t>(at);
     delta.first = static_cast<std::uint16_t>(first);
     delta.rows = static_cast<std::uint16_t>(rows);
+    delta.left = static_cast<std::uint16_t>(left);
+    delta.width = static_cast<std::uint16_t>(width);
     return delta;
 }
 
@@ -394,35 +453,31 @@ void UndoHistory::Apply(const Delta& delta) noexcept {
     if (delta.rows == 0)
         return;
     const int end = delta.first + delta.rows;
+    const std::size_t widthBytes = static_cast<std::size_t>(delta.width) * sizeof(Pixel);
+    const int rowsPerPiece = PieceRows(delta.width);
     const std::uint8_t* packed = delta.data.get();
-    std::size_t left = delta.size;
     TableIndexer indexer(table_.data(), colors_);
     std::array<Pixel, kRowPixels> row;
-    for (int top = delta.first; top < end; top += kPieceRows) {
-        const int pieceRows = std::min(kPieceRows, end - top);
-        std::size_t size = left;
-        if (top + pieceRows < end) {
-            size = packed[0] | std::size_t{packed[1]} << 8;
-            packed += 2;
-            left -= 2;
-        }
-        const std::size_t bytes = pieceRows * kRowBytes;
+    for (int top = delta.first; top < end; top += rowsPerPiece) {
+        const int pieceRows = std::min(rowsPerPiece, end - top);
+        const std::size_t size = TakeSize(packed);
+        const std::size_t bytes = pieceRows * widthBytes;
         const std::size_t unpacked =
             ZSTD_decompressDCtx(codec_->decompressor, codec_->piece.get(), bytes, packed, size);
         // The history wrote the piece itself: anything else is a broken program.
         if (ZSTD_isError(unpacked) || unpacked != bytes)
             std::abort();
         packed += size;
-        left -= size;
 
         for (int y = top; y < top + pieceRows; ++y) {
-            const Pixel* difference = codec_->piece.get() + (y - top) * kRowPixels;
+            const Pixel* difference =
+                codec_->piece.get() + static_cast<std::size_t>(y - top) * delta.width;
             if (!indexed_) {
-                XorInto(PixelRow(y), difference, kRowBytes);
+                XorInto(PixelRow(y) + delta.left, difference, widthBytes);
                 continue;
             }
             NewestRow(y, row.data());
-            XorInto(row.data(), difference, kRowBytes);
+            XorInto(row.data() + delta.left, difference, widthBytes);
             if (indexer.IndexRow(row.data(), IndexRow(y)))
                 continue;
             // A colour the full table lacks: the older snapshot goes to the buffer of whole
@@ -485,11 +540,21 @@ void UndoHistory::Clear() noexcept {
     count_ = 0;
 }
 
+std::size_t UndoHistory::PackedBytes(const Delta& delta) {
+    if (delta.rows == 0)
+        return 0;
+    const int pieceRows = PieceRows(delta.width);
+    const std::uint8_t* packed = delta.data.get();
+    for (int top = 0; top < delta.rows; top += pieceRows)
+        packed += TakeSize(packed);
+    return static_cast<std::size_t>(packed - delta.data.get());
+}
+
 std::size_t UndoHistory::SnapshotBytes() const {
     std::size_t bytes = indexes_.capacity() + pixels_.capacity() * sizeof(Pixel) +
                         deltas_.capacity() * sizeof(Delta);
     for (const Delta& delta : deltas_)
-        bytes += delta.size;
+        bytes += PackedBytes(delta);
     return bytes;
 }
 

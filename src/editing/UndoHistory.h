@@ -18,9 +18,10 @@ namespace kvarnet {
 // newest snapshot is kept whole but compact: a diagram holds a few dozen colours, so while the
 // picture holds at most 256 it is kept as one byte a pixel, an index into a table of its
 // colours, and otherwise as whole pixels. Every older snapshot is kept in one way only: as the
-// difference to the next newer one, the rows where the two differ as XORed 32-bit pixels,
-// compressed with zstd in pieces of a few rows. A fill changes one segment, so its difference
-// is mostly zeros and a few hundred bytes long, and it knows nothing of colour tables.
+// difference to the next newer one: the XORed 32-bit pixels of the rectangle of rows and
+// columns where the two differ, compressed with zstd in pieces of up to 64 KB. A fill changes
+// one segment, so its difference is mostly zeros and a few hundred bytes long, and it knows
+// nothing of colour tables.
 //
 // Forgetting the newest snapshot never needs memory: the pieces unpack one at a time into a
 // buffer the history keeps, and the table only grows while the newest snapshot stays in
@@ -71,14 +72,18 @@ private:
     using Pixel = TBitmap::Pixel32;
     using ColorIndex = std::uint8_t;
 
-    // The difference between two neighbouring snapshots in rows first .. first + rows - 1;
-    // no rows when they are equal.
+    // The difference between two neighbouring snapshots in rows first .. first + rows - 1
+    // and columns left .. left + width - 1, outside of which they are equal; no rows when
+    // they are equal.
     struct Delta {
         std::uint16_t first = 0;
         std::uint16_t rows = 0;
-        std::uint32_t size = 0;
+        std::uint16_t left = 0;
+        std::uint16_t width = 0;
         std::unique_ptr<std::uint8_t[]> data;
     };
+    // The bytes of a delta's packed pieces.
+    static std::size_t PackedBytes(const Delta& delta);
 
     struct Codec;
 

@@ -13,11 +13,16 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <new>
+#include <ostream>
 #include <random>
+#include <string>
+#include <tuple>
 #include <vector>
 
 namespace kvarnet {
 namespace {
+
+using Pixel = TBitmap::Pixel32;
 
 // Whether an operation fails with "Out of memory" when its first allocation fails.
 template <typename Operation>
@@ -219,6 +224,79 @@ TEST(UndoHistory, OutOfMemoryInUndoLeavesEverythingAsItWasAndDropNeedsNoMemory) 
     }
     EXPECT_TRUE(history.Empty());
 }
+
+// A change between two snapshots, as rectangles of pixels set to new values: a difference
+// keeps only the columns where some of its rows differ, packed in pieces of whole rows.
+struct Rect {
+    int left, top, right, bottom; // right and bottom exclusive
+};
+
+struct Change {
+    const char* name;
+    std::vector<Rect> rects;
+    // Every pixel its own value, as in a photo, rather than one colour for all.
+    bool noise;
+};
+
+void PrintTo(const Change& change, std::ostream* out) {
+    *out << change.name;
+}
+
+TBitmap Changed(TBitmap bitmap, const Change& change) {
+    std::mt19937 random(11);
+    for (const Rect& rect : change.rects)
+        for (int y = rect.top; y < rect.bottom; ++y)
+            for (int x = rect.left; x < rect.right; ++x)
+                bitmap.ScanLine(y)[x] = change.noise ? random() : 0xFF123456u;
+    return bitmap;
+}
+
+// The picture below the change: a diagram kept in colour indexes, or a photo-like picture of
+// more colours than a table holds, kept in whole pixels.
+TBitmap Below(bool photo) {
+    TBitmap bitmap = Diagram(12);
+    if (photo)
+        for (int y = 0; y < 500; ++y)
+            for (int x = 0; x < 500; ++x)
+                bitmap.ScanLine(y)[x] = 0xFF000000u | static_cast<Pixel>(x * 7919 + y * 104729);
+    return bitmap;
+}
+
+class ChangedArea : public ::testing::TestWithParam<std::tuple<Change, bool>> {};
+
+TEST_P(ChangedArea, EverySnapshotComesBackExactly) {
+    const auto& [change, photo] = GetParam();
+    const TBitmap below = Below(photo);
+    const TBitmap changed = Changed(below, change);
+    UndoHistory history;
+    history.Push(below);
+    history.Push(changed);
+    history.Push(below);
+    ASSERT_EQ(history.Count(), 3u);
+    for (const TBitmap* expected : {&below, &changed, &below}) {
+        ExpectNewest(history, TopLeft(*expected));
+        AllocationsFailAfter fail(0);
+        history.DropNewest();
+    }
+    EXPECT_TRUE(history.Empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, ChangedArea,
+    ::testing::Combine(
+        ::testing::Values(
+            Change{"TopLeftPixel", {{0, 0, 1, 1}}, false},
+            Change{"BottomRightPixel", {{499, 499, 500, 500}}, false},
+            Change{"LeftAndRightEdgesInRowsApart", {{0, 10, 3, 12}, {497, 400, 500, 401}}, false},
+            Change{"OneColumnOfEveryRow", {{250, 0, 251, 500}}, true},
+            Change{"FullRowsOverSeveralPieces", {{0, 3, 500, 71}}, true},
+            Change{"NarrowBlockOverOnePiece", {{100, 50, 130, 450}}, true},
+            Change{"EveryPixel", {{0, 0, 500, 500}}, true}),
+        ::testing::Bool()),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).name) +
+               (std::get<1>(info.param) ? "OnPhoto" : "OnDiagram");
+    });
 
 TEST(UndoHistory, ClearGivesBackTheMemory) {
     TBitmap picture = Diagram(12);
