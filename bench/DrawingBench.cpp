@@ -19,14 +19,6 @@ namespace {
 
 using diagram::Orientation;
 
-void CreateDiagram(TCanvas& canvas, int circles, int sectors, int width,
-                   Orientation orientation = Orientation::Horizontal) {
-    diagram::Clear(canvas);
-    canvas.Brush.Color = clWhite;
-    diagram::DrawCircles(canvas, circles);
-    diagram::RestoreRays(canvas, sectors, width, orientation);
-}
-
 // The floor beside each figure: the time to write the same number of 32-bit pixels with
 // wmemset (wchar_t is 32 bits here) into a buffer of the bitmap's size, in the same run.
 void ReportFloor(benchmark::State& state, std::size_t pixels) {
@@ -78,7 +70,7 @@ BENCHMARK(BM_FillWholeBitmap)->Arg(0)->Arg(1)->ArgName("hatch")->Unit(benchmark:
 // The largest region of the diagram that "Create" draws at start: one half of the outer ring.
 void BM_FillLargestDefaultSegment(benchmark::State& state) {
     TBitmap bitmap(500, 500);
-    CreateDiagram(bitmap.Canvas(), 5, 2, 2);
+    diagram::Create(bitmap.Canvas(), {});
     FillRegion(state, bitmap, 250, 25, static_cast<TBrushStyle>(state.range(0)));
 }
 BENCHMARK(BM_FillLargestDefaultSegment)
@@ -97,7 +89,7 @@ void BM_FillSmallSegments(benchmark::State& state) {
     constexpr int kRepeats = 50;
     TBitmap bitmap(500, 500);
     TCanvas& canvas = bitmap.Canvas();
-    CreateDiagram(canvas, 5, kSegments, 1);
+    diagram::Create(canvas, {.Sectors = kSegments, .RayWidth = 1});
     std::vector<TPoint> seeds;
     for (int k = 0; k < kSegments; ++k) {
         // Halfway between two rays, halfway between the two outer circles.
@@ -156,8 +148,10 @@ void CreateRounds(benchmark::State& state, bool alternate) {
     TBitmap bitmap(500, 500);
     bool vertical = false;
     for (auto _ : state) {
-        CreateDiagram(bitmap.Canvas(), 5, 360, static_cast<int>(state.range(0)),
-                      vertical ? Orientation::Vertical : Orientation::Horizontal);
+        diagram::Create(bitmap.Canvas(),
+                        {.Sectors = 360,
+                         .RayWidth = static_cast<int>(state.range(0)),
+                         .Direction = vertical ? Orientation::Vertical : Orientation::Horizontal});
         vertical = alternate && !vertical;
         benchmark::ClobberMemory();
     }

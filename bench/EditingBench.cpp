@@ -23,13 +23,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-void CreateDiagram(TCanvas& canvas, int sectors) {
-    diagram::Clear(canvas);
-    canvas.Brush.Color = clWhite;
-    diagram::DrawCircles(canvas, 5);
-    diagram::RestoreRays(canvas, sectors, 2, diagram::Orientation::Horizontal);
-}
-
 double Microseconds(Clock::duration elapsed) {
     return std::chrono::duration<double, std::micro>(elapsed).count();
 }
@@ -69,7 +62,7 @@ double CopyFloorMicroseconds() {
 void BM_PressFillLargestSegment(benchmark::State& state) {
     TBitmap bitmap(500, 500);
     TCanvas& canvas = bitmap.Canvas();
-    CreateDiagram(canvas, 2);
+    diagram::Create(canvas, {.Sectors = 2});
     UndoHistory history;
     std::vector<double> samples;
     bool red = false;
@@ -112,7 +105,7 @@ void BM_Session1000Presses(benchmark::State& state) {
     for (auto _ : state) {
         TBitmap bitmap(500, 500);
         TCanvas& canvas = bitmap.Canvas();
-        CreateDiagram(canvas, 12);
+        diagram::Create(canvas, {.Sectors = 12});
         UndoHistory history;
         std::mt19937 random(1217);
         for (int press = 0; press < kPresses; ++press) {
@@ -215,8 +208,8 @@ struct Presses {
 void BM_UndoCycleVersusCopies(benchmark::State& state) {
     TPicture ours;
     TPicture theirs;
-    CreateDiagram(ours.Canvas(), 12);
-    CreateDiagram(theirs.Canvas(), 12);
+    diagram::Create(ours.Canvas(), {.Sectors = 12});
+    diagram::Create(theirs.Canvas(), {.Sectors = 12});
     UndoHistory history;
     std::vector<std::unique_ptr<TBitmap>> copies;
     Presses oursPresses;
@@ -258,7 +251,7 @@ void BM_HeapPerSnapshot(benchmark::State& state) {
     for (auto _ : state) {
         TBitmap bitmap(500, 500);
         TCanvas& canvas = bitmap.Canvas();
-        CreateDiagram(canvas, 12);
+        diagram::Create(canvas, {.Sectors = 12});
         canvas.FloodFill(0, 0, clBlack);
         std::mt19937 random(1217);
         // In use, from the heap and from blocks mapped apart.
@@ -306,8 +299,8 @@ BENCHMARK(BM_HeapPerSnapshot)
 void BM_FirstFillAfterUndo(benchmark::State& state) {
     TPicture undone;
     TPicture kept;
-    CreateDiagram(undone.Canvas(), 12);
-    CreateDiagram(kept.Canvas(), 12);
+    diagram::Create(undone.Canvas(), {.Sectors = 12});
+    diagram::Create(kept.Canvas(), {.Sectors = 12});
     UndoHistory history;
     bool red = false;
     auto fill = [&](TPicture& picture) {

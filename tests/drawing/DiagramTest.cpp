@@ -125,17 +125,9 @@ TEST(RingStep, IntegerDivisionOfTheSurface) {
         EXPECT_EQ(diagram::RingStep(circles), step) << circles;
 }
 
-// The blank diagram as "Create" draws it: clear, white brush, circles, rays.
-void Create(TCanvas& canvas, int circles, int sectors, int width, Orientation orientation) {
-    diagram::Clear(canvas);
-    canvas.Brush.Color = clWhite;
-    diagram::DrawCircles(canvas, circles);
-    diagram::RestoreRays(canvas, sectors, width, orientation);
-}
-
 TBitmap Create(int circles, int sectors, int width, Orientation orientation) {
     TBitmap bitmap(500, 500, clWhite);
-    Create(bitmap.Canvas(), circles, sectors, width, orientation);
+    diagram::Create(bitmap.Canvas(), {circles, sectors, width, orientation});
     return bitmap;
 }
 
@@ -222,10 +214,7 @@ TEST(Commands, CanvasStateLeftBehind) {
 // rays; on a smaller one everything beyond is clipped.
 TEST(Commands, OtherPictureSizes) {
     TBitmap large(800, 600, clGreen);
-    TCanvas& canvas = large.Canvas();
-    diagram::Clear(canvas);
-    diagram::DrawCircles(canvas, 5);
-    diagram::RestoreRays(canvas, 4, 10, Orientation::Horizontal);
+    diagram::Create(large.Canvas(), {5, 4, 10, Orientation::Horizontal});
     for (int y = 0; y < 600; ++y)
         for (int x = 0; x < 800; ++x)
             if (x >= 506 || y >= 506) {
@@ -235,9 +224,7 @@ TEST(Commands, OtherPictureSizes) {
     EXPECT_EQ(large.Pixel(600, 250), clGreen);
 
     TBitmap small(300, 300, clGreen);
-    diagram::Clear(small.Canvas());
-    diagram::DrawCircles(small.Canvas(), 5);
-    diagram::RestoreRays(small.Canvas(), 8, 3, Orientation::Vertical);
+    diagram::Create(small.Canvas(), {5, 8, 3, Orientation::Vertical});
     EXPECT_EQ(small.Pixel(0, 249), clBlack);
     EXPECT_EQ(small.Pixel(299, 250), clBlack);
     EXPECT_EQ(small.Pixel(299, 100), clWhite);

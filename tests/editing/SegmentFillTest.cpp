@@ -16,10 +16,7 @@ namespace {
 // The blank diagram at start: 5 circles, one horizontal diameter 2 pixels wide.
 TBitmap BlankDiagram() {
     TBitmap bitmap(500, 500);
-    TCanvas& canvas = bitmap.Canvas();
-    diagram::Clear(canvas);
-    diagram::DrawCircles(canvas, 5);
-    diagram::RestoreRays(canvas, 2, 2, diagram::Orientation::Horizontal);
+    diagram::Create(bitmap.Canvas(), {});
     return bitmap;
 }
 
