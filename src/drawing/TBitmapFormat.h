@@ -14,7 +14,7 @@ enum class THeaderKind : std::uint8_t { hkInfo, hkCore };
 
 // How a picture is stored in a BMP file: what a loaded picture came as, and so what a save
 // writes. Pixels in memory do not depend on it; it only limits which colours drawing puts
-// into a picture (TBitmap::DrawPixel), so that what is drawn is exactly what is saved.
+// into a picture (TBitmap::NearestPixel), so that what is drawn is exactly what is saved.
 struct TBitmapFormat {
     // 1, 4, 8, 16, 24 or 32; 0 for a picture made by the program, which is written at 24 bits.
     int BitsPerPixel = 0;

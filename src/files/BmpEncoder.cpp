@@ -57,7 +57,7 @@ public:
             slot = (slot + 1) % kSlots;
         if (slots_[slot].used)
             return slots_[slot].index;
-        const std::uint8_t index = (*this)[picture_.DrawPixel(TBitmap::ToColor(pixel))];
+        const std::uint8_t index = (*this)[picture_.NearestPixel(TBitmap::ToColor(pixel))];
         if (used_ < kSlots / 2)
             Put(pixel, index);
         return index;

@@ -141,7 +141,7 @@ TEST_P(FillOnFewColours, PaintsTheNearestColourThatIsNoOutline) {
     FillSegment(canvas, 250, 25, TBrushStyle::bsSolid);
     canvas.Brush.Color = clRed;
     FillSegment(canvas, 250, 25, TBrushStyle::bsSolid);
-    const TColor red = TBitmap::ToColor(bitmap.DrawPixelAvoiding(clRed, clBlack));
+    const TColor red = TBitmap::ToColor(bitmap.NearestPixelAvoiding(clRed, clBlack));
     EXPECT_EQ(bitmap.Pixel(250, 25), red);
     EXPECT_EQ(bitmap.Pixel(10, 240), red);
 }
