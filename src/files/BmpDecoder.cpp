@@ -258,7 +258,7 @@ TBitmap DecodeBmp(std::span<const std::uint8_t> file, std::size_t maxPictureByte
     const std::uint64_t pixels =
         static_cast<std::uint64_t>(h.width) * static_cast<std::uint64_t>(h.height);
     if (pixels > maxPictureBytes / sizeof(Pixel32))
-        throw SystemError(ENOMEM);
+        throw SystemError(ENOMEM, FileDefect::PictureTooLarge);
 
     TBitmapFormat format;
     format.BitsPerPixel = h.bitCount;

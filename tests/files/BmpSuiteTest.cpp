@@ -7,6 +7,7 @@
 #include "drawing/MaskChannel.h"
 #include "files/BmpDecoder.h"
 #include "files/BmpEncoder.h"
+#include "files/FileErrors.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -190,21 +191,28 @@ TEST(BmpSuiteTest, QuestionableAndBadFilesDecodedOrRefused) {
 
 TEST(BmpSuiteTest, BadFilesRefusedForTheirReason) {
     SKIP_WITHOUT_SUITE();
-    const std::pair<const char*, const char*> cases[] = {
-        {"b/badplanes.bmp", "Bitmap image is not valid"},
-        {"b/badbitcount.bmp", "Bitmap image is not valid"},
-        {"b/badwidth.bmp", "Bitmap image is not valid"},
-        {"b/rletopdown.bmp", "Bitmap image is not valid"},
-        {"b/badpalettesize.bmp", "Stream read error"},
-        {"b/reallybig.bmp", "System Error.  Code: 12.\r\nCannot allocate memory"},
+    struct Case {
+        const char* file;
+        const char* message;
+        FileDefect defect;
     };
-    for (const auto& [file, message] : cases) {
-        SCOPED_TRACE(file);
+    const Case cases[] = {
+        {"b/badplanes.bmp", "Bitmap image is not valid", FileDefect::Planes},
+        {"b/badbitcount.bmp", "Bitmap image is not valid", FileDefect::BitCount},
+        {"b/badwidth.bmp", "Bitmap image is not valid", FileDefect::Size},
+        {"b/rletopdown.bmp", "Bitmap image is not valid", FileDefect::TopDownRunLength},
+        {"b/badpalettesize.bmp", "Stream read error", FileDefect::Truncated},
+        {"b/reallybig.bmp", "System Error.  Code: 12.\r\nCannot allocate memory",
+         FileDefect::PictureTooLarge},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
         try {
-            Decode(file);
+            Decode(c.file);
             ADD_FAILURE() << "decoded";
-        } catch (const Error& error) {
-            EXPECT_STREQ(error.what(), message);
+        } catch (const FileError& error) {
+            EXPECT_STREQ(error.what(), c.message);
+            EXPECT_STREQ(DefectName(error.Defect()), DefectName(c.defect));
         }
     }
 }
