@@ -269,7 +269,7 @@ void TCanvas::WideLine(TPoint from, TPoint to, int width) {
     }
 
     const TBitmap::Pixel32 pen = bitmap_.NearestPixel(Pen.Color);
-    const double width_ = bitmap_.Width();
+    const double pictureWidth = bitmap_.Width();
     const double top = std::max(std::floor(std::min(ay, by) - r - 1), 0.0);
     const double bottom =
         std::min(std::ceil(std::max(ay, by) + r + 1), static_cast<double>(bitmap_.Height() - 1));
@@ -297,11 +297,12 @@ void TCanvas::WideLine(TPoint from, TPoint to, int width) {
         }
         // The pixels x with left <= x + kSample <= right, first clamped to a range where
         // converting to an integer is safe.
-        const double from = std::clamp(left - kSample, -1.0, width_);
-        const double to = std::clamp(right - kSample, -1.0, width_);
-        const long long l = static_cast<long long>(from) + (static_cast<long long>(from) < from);
-        const long long rr = static_cast<long long>(to) - (static_cast<long long>(to) > to);
-        PutSpan(bitmap_, static_cast<long long>(y), l, rr, pen);
+        const double from = std::clamp(left - kSample, -1.0, pictureWidth);
+        const double to = std::clamp(right - kSample, -1.0, pictureWidth);
+        const long long first =
+            static_cast<long long>(from) + (static_cast<long long>(from) < from);
+        const long long last = static_cast<long long>(to) - (static_cast<long long>(to) > to);
+        PutSpan(bitmap_, static_cast<long long>(y), first, last, pen);
     }
 }
 
