@@ -17,12 +17,13 @@
 namespace kvarnet {
 namespace {
 
+using diagram::kSize;
 using diagram::Orientation;
 
 // The floor beside each figure: the time to write the same number of 32-bit pixels with
 // wmemset (wchar_t is 32 bits here) into a buffer of the bitmap's size, in the same run.
 void ReportFloor(benchmark::State& state, std::size_t pixels) {
-    std::vector<wchar_t> buffer(500 * 500);
+    std::vector<wchar_t> buffer(kSize * kSize);
     constexpr int kRounds = 2000;
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < kRounds; ++i) {
@@ -62,14 +63,14 @@ void FillRegion(benchmark::State& state, TBitmap& bitmap, int x, int y, TBrushSt
 }
 
 void BM_FillWholeBitmap(benchmark::State& state) {
-    TBitmap bitmap(500, 500);
+    TBitmap bitmap(kSize, kSize);
     FillRegion(state, bitmap, 250, 250, static_cast<TBrushStyle>(state.range(0)));
 }
 BENCHMARK(BM_FillWholeBitmap)->Arg(0)->Arg(1)->ArgName("hatch")->Unit(benchmark::kMicrosecond);
 
 // The largest region of the diagram that "Create" draws at start: one half of the outer ring.
 void BM_FillLargestDefaultSegment(benchmark::State& state) {
-    TBitmap bitmap(500, 500);
+    TBitmap bitmap(kSize, kSize);
     diagram::Create(bitmap.Canvas(), {});
     FillRegion(state, bitmap, 250, 25, static_cast<TBrushStyle>(state.range(0)));
 }
@@ -87,7 +88,7 @@ BENCHMARK(BM_FillLargestDefaultSegment)
 void BM_FillSmallSegments(benchmark::State& state) {
     constexpr int kSegments = 360;
     constexpr int kRepeats = 50;
-    TBitmap bitmap(500, 500);
+    TBitmap bitmap(kSize, kSize);
     TCanvas& canvas = bitmap.Canvas();
     diagram::Create(canvas, {.Sectors = kSegments, .RayWidth = 1});
     std::vector<TPoint> seeds;
@@ -145,7 +146,7 @@ BENCHMARK(BM_FillSmallSegments)
 // the user meets it after changing the orientation: each round the other one. Nothing is
 // kept between two calls, so the two differ only by the state of the processor's caches.
 void CreateRounds(benchmark::State& state, bool alternate) {
-    TBitmap bitmap(500, 500);
+    TBitmap bitmap(kSize, kSize);
     bool vertical = false;
     for (auto _ : state) {
         diagram::Create(bitmap.Canvas(),
@@ -155,7 +156,7 @@ void CreateRounds(benchmark::State& state, bool alternate) {
         vertical = alternate && !vertical;
         benchmark::ClobberMemory();
     }
-    ReportFloor(state, 500 * 500);
+    ReportFloor(state, kSize * kSize);
 }
 
 void BM_Create360(benchmark::State& state) {
