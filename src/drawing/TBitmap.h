@@ -84,7 +84,7 @@ public:
     // Reports that the pixels were drawn on: the picture no longer matches the encoded file
     // it was read from, if any.
     void Changed() {
-        format_.EncodedFile.reset();
+        format_.KeptFile.reset();
         if (OnChange)
             OnChange();
     }

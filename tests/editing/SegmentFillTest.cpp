@@ -87,7 +87,6 @@ TBitmapFormat MaskFormat(int bits, std::uint32_t red, std::uint32_t green, std::
     format.RedMask = red;
     format.GreenMask = green;
     format.BlueMask = blue;
-    format.BitFields = true;
     return format;
 }
 

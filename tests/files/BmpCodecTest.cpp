@@ -6,6 +6,7 @@
 #include "drawing/TCanvas.h"
 #include "files/BmpDecoder.h"
 #include "files/BmpEncoder.h"
+#include "files/BmpLayout.h"
 #include "files/FileErrors.h"
 
 #include <gtest/gtest.h>
@@ -352,7 +353,7 @@ TEST(DecodeTest, MasksWidenToFullRange) {
     EXPECT_EQ(At(picture, 0, 0), clWhite);
     EXPECT_EQ(At(picture, 1, 0), RgbColor(0x84, 0x82, 0x84));
     EXPECT_EQ(picture.Format().BitsPerPixel, 16);
-    EXPECT_TRUE(picture.Format().BitFields);
+    EXPECT_TRUE(LayoutOf(picture.Format()).BitFields);
 }
 
 TEST(DecodeTest, MasksInsideALongHeader) {

@@ -7,6 +7,7 @@
 #include "drawing/MaskChannel.h"
 #include "files/BmpDecoder.h"
 #include "files/BmpEncoder.h"
+#include "files/BmpLayout.h"
 #include "files/FileErrors.h"
 
 #include <algorithm>
@@ -131,12 +132,12 @@ TEST(BmpSuiteTest, GoodFilesShowTheirReferencePicture) {
 TEST(BmpSuiteTest, GoodFileFormats) {
     SKIP_WITHOUT_SUITE();
     EXPECT_EQ(Decode("g/pal8.bmp").Format().ColorTable.size(), 252u);
-    EXPECT_EQ(Decode("g/pal8os2.bmp").Format().Header, THeaderKind::hkCore);
+    EXPECT_EQ(LayoutOf(Decode("g/pal8os2.bmp").Format()).Header, THeaderKind::hkCore);
     EXPECT_EQ(Decode("g/pal4.bmp").Format().BitsPerPixel, 4);
     EXPECT_EQ(Decode("g/pal1bg.bmp").Pixel(0, 0) != Decode("g/pal1.bmp").Pixel(0, 0), true);
     const TBitmap bits565 = Decode("g/rgb16-565.bmp");
     EXPECT_EQ(bits565.Format().GreenMask, 0x07E0u);
-    EXPECT_TRUE(bits565.Format().BitFields);
+    EXPECT_TRUE(LayoutOf(bits565.Format()).BitFields);
     EXPECT_EQ(Decode("g/rgb16.bmp").PixelFormat(), TPixelFormat::pf15bit);
     const TBitmap odd = Decode("g/pal8w125.bmp");
     EXPECT_EQ(odd.Width(), 125);

@@ -11,6 +11,7 @@
 #include "files/BmpDecoder.h"
 #include "files/BmpFile.h"
 #include "files/BmpHeader.h"
+#include "files/BmpLayout.h"
 #include "files/FileErrors.h"
 
 #include <cstdio>
@@ -95,11 +96,12 @@ void PrintInfo(const std::string& path) {
     std::printf("picture format      %d bits per pixel", format.BitsPerPixel);
     if (!format.ColorTable.empty())
         std::printf(", %zu table colours", format.ColorTable.size());
-    if (format.BitFields)
+    const BmpLayout& layout = LayoutOf(format);
+    if (layout.BitFields)
         std::printf(", masks written");
-    if (format.Header == THeaderKind::hkCore)
+    if (layout.Header == THeaderKind::hkCore)
         std::printf(", core header");
-    if (format.EncodedFile)
+    if (KeptFileOf(format) != nullptr)
         std::printf(", written back byte for byte until drawn on");
     std::printf("\n");
 }
