@@ -188,6 +188,24 @@ TEST(Create, OutOfRangeCountsStayQuickAndSound) {
     EXPECT_EQ(wide.Pixel(0, 0), clBlack); // a ray wider than the picture covers it all
 }
 
+// Create whitens the square of the given side before drawing, whatever was drawn there; the
+// discs take the white brush, whatever brush was set; beyond the square nothing changes.
+TEST(Create, WhitensTheSquareThenDrawsOnAWhiteBrush) {
+    for (const int side : {500, 300}) {
+        SCOPED_TRACE(side);
+        TBitmap bitmap(600, 600, clGreen);
+        TCanvas& canvas = bitmap.Canvas();
+        canvas.Brush.Color = clRed;
+        diagram::Create(canvas, {5, 4, 1, Orientation::Horizontal}, side);
+        EXPECT_EQ(bitmap.Pixel(2, 2), clWhite);          // a corner outside the circles
+        EXPECT_EQ(bitmap.Pixel(side - 3, 2), clWhite);   // the far corner of the square
+        EXPECT_EQ(bitmap.Pixel(125, 125), clWhite);      // inside the outer ring
+        EXPECT_EQ(bitmap.Pixel(side + 1, 560), clGreen); // beyond the square
+        EXPECT_EQ(canvas.Brush.Color, clWhite);
+        EXPECT_EQ(canvas.Pen.Width(), 1);
+    }
+}
+
 // What each command leaves on the canvas.
 TEST(Commands, CanvasStateLeftBehind) {
     TBitmap bitmap(500, 500);
