@@ -274,24 +274,33 @@ TEST(DecodeTest, IndexBeyondTheTableIsBlack) {
 }
 
 // The file header's pixel offset is used when it lies past the colour table and inside the
-// file; otherwise the pixels follow the table.
-TEST(DecodeTest, PixelDataOffset) {
-    BmpBuilder gap = Pal8();
-    gap.gap = 6;
-    EXPECT_EQ(At(DecodeBmp(gap.Build()), 2, 2), RgbColor(0xC8, 0, 0));
+// file; otherwise the pixels follow the table. Each row changes the 8-bit picture's file.
+struct PixelOffsetCase {
+    const char* name;
+    std::function<void(BmpBuilder&)> change;
+};
 
-    BmpBuilder insideTable = Pal8();
-    insideTable.dataOffset = 60;
-    EXPECT_EQ(At(DecodeBmp(insideTable.Build()), 2, 2), RgbColor(0xC8, 0, 0));
-
-    BmpBuilder pastEnd = Pal8();
-    pastEnd.dataOffset = 5000;
-    EXPECT_EQ(At(DecodeBmp(pastEnd.Build()), 2, 2), RgbColor(0xC8, 0, 0));
-
-    BmpBuilder atEnd = Pal8();
-    atEnd.dataOffset = static_cast<std::int64_t>(atEnd.Build().size());
-    EXPECT_EQ(At(DecodeBmp(atEnd.Build()), 2, 2), RgbColor(0xC8, 0, 0));
+void PrintTo(const PixelOffsetCase& c, std::ostream* out) {
+    *out << c.name;
 }
+
+const PixelOffsetCase kPixelOffsetCases[] = {
+    {"GapAfterTable", [](BmpBuilder& b) { b.gap = 6; }},
+    {"InsideTable", [](BmpBuilder& b) { b.dataOffset = 60; }},
+    {"PastEnd", [](BmpBuilder& b) { b.dataOffset = 5000; }},
+    {"AtEnd", [](BmpBuilder& b) { b.dataOffset = static_cast<std::int64_t>(b.Build().size()); }},
+};
+
+class PixelOffsetTest : public testing::TestWithParam<PixelOffsetCase> {};
+
+TEST_P(PixelOffsetTest, PixelsFound) {
+    BmpBuilder b = Pal8();
+    GetParam().change(b);
+    EXPECT_EQ(At(DecodeBmp(b.Build()), 2, 2), RgbColor(0xC8, 0, 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, PixelOffsetTest, testing::ValuesIn(kPixelOffsetCases),
+                         [](const auto& info) { return info.param.name; });
 
 // Over 8 bits a colour table is optional: one the header declares but that would reach past
 // the pixel offset is not there, and the pixels are read from the offset.
@@ -320,11 +329,11 @@ TEST(DecodeTest, DeepPictureTableThatIsHeld) {
     BmpBuilder held = plain;
     held.colorsUsed = 2;
     held.colorTable = {0x102030, 0x405060};
-    EXPECT_TRUE(SamePixels(DecodeBmp(held.Build()), expected));
-    held.dataOffset = 0;
-    EXPECT_TRUE(SamePixels(DecodeBmp(held.Build()), expected));
-    held.dataOffset = 5000;
-    EXPECT_TRUE(SamePixels(DecodeBmp(held.Build()), expected));
+    // The offset past the table (-1: the builder's own), none, and outside the file.
+    for (const std::int64_t offset : {-1, 0, 5000}) {
+        held.dataOffset = offset;
+        EXPECT_TRUE(SamePixels(DecodeBmp(held.Build()), expected)) << offset;
+    }
 
     BmpBuilder absent = plain;
     absent.colorsUsed = 0x10000;
