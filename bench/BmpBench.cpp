@@ -10,6 +10,7 @@
 // work for it included), and the figure is the median of the rounds' ratios, so that a shared
 // machine's noise cancels.
 
+#include "BenchPictures.h"
 #include "BenchSupport.h"
 #include "drawing/TCanvas.h"
 #include "files/BmpDecoder.h"

@@ -1,5 +1,6 @@
 // Speed of the drawing operations that a user's press waits for, each beside the floor of
 // writing the same number of pixels with a plain fill.
+#include "BenchSupport.h"
 #include "drawing/Diagram.h"
 #include "drawing/FloodFill.h"
 #include "drawing/TBitmap.h"
@@ -117,14 +118,11 @@ void BM_FillSmallSegments(benchmark::State& state) {
         }
     }
     std::vector<double> perSegment;
-    for (std::vector<double>& t : times) {
-        std::nth_element(t.begin(), t.begin() + t.size() / 2, t.end());
-        perSegment.push_back(t[t.size() / 2]);
-    }
-    std::sort(perSegment.begin(), perSegment.end());
-    state.counters["median_us"] = (perSegment[kSegments / 2 - 1] + perSegment[kSegments / 2]) / 2;
-    state.counters["worst_us"] = perSegment.back();
-    state.counters["best_us"] = perSegment.front();
+    for (std::vector<double>& t : times)
+        perSegment.push_back(bench::Median(std::move(t)));
+    state.counters["median_us"] = bench::Median(perSegment);
+    state.counters["worst_us"] = bench::Quantile(perSegment, 1);
+    state.counters["best_us"] = bench::Quantile(perSegment, 0);
     FloodFill region;
     std::size_t largest = 0;
     for (const TPoint& seed : seeds) {

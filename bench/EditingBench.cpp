@@ -45,6 +45,23 @@ double CopyFloorMicroseconds() {
     return Microseconds(Clock::now() - start) / kRounds;
 }
 
+// A press of a session at a random place: one in seven a split of 5 rings, the others fills
+// in the palette colours, most solid, some hatched.
+void RandomPress(TCanvas& canvas, std::mt19937& random) {
+    const int x = static_cast<int>(random() % kSize);
+    const int y = static_cast<int>(random() % kSize);
+    if (random() % 7 == 0) {
+        SplitSegment(canvas, 250, 5, x, y);
+        return;
+    }
+    const unsigned style = random() % 10;
+    canvas.Brush.Color = kPaletteColors[1 + random() % 15];
+    FillSegment(canvas, x, y,
+                style < 6   ? TBrushStyle::bsSolid
+                : style < 8 ? TBrushStyle::bsFDiagonal
+                            : TBrushStyle::bsBDiagonal);
+}
+
 // A whole press in fill mode on the diagram at start: the snapshot, then the fill of its
 // largest segment, half of the outer ring, in alternating colours so that every press
 // changes every pixel of it. The history is emptied, untimed, every 1000 presses.
@@ -103,18 +120,7 @@ void BM_Session1000Presses(benchmark::State& state) {
             history.Push(bitmap);
             pushesCpu.push_back(ThreadMicroseconds() - startCpu);
             pushes.push_back(Microseconds(Clock::now() - start));
-            const int x = static_cast<int>(random() % kSize);
-            const int y = static_cast<int>(random() % kSize);
-            if (random() % 7 == 0) {
-                SplitSegment(canvas, 250, 5, x, y);
-                continue;
-            }
-            const unsigned style = random() % 10;
-            canvas.Brush.Color = kPaletteColors[1 + random() % 15];
-            FillSegment(canvas, x, y,
-                        style < 6   ? TBrushStyle::bsSolid
-                        : style < 8 ? TBrushStyle::bsFDiagonal
-                                    : TBrushStyle::bsBDiagonal);
+            RandomPress(canvas, random);
         }
         const double held = static_cast<double>(history.SnapshotBytes());
         UndoHistory newestAlone;
@@ -228,18 +234,7 @@ void BM_HeapPerSnapshot(benchmark::State& state) {
             UndoHistory history;
             for (int press = 0; press < presses; ++press) {
                 history.Push(bitmap);
-                const int x = static_cast<int>(random() % kSize);
-                const int y = static_cast<int>(random() % kSize);
-                if (random() % 7 == 0) {
-                    SplitSegment(canvas, 250, 5, x, y);
-                    continue;
-                }
-                const unsigned style = random() % 10;
-                canvas.Brush.Color = kPaletteColors[1 + random() % 15];
-                FillSegment(canvas, x, y,
-                            style < 6   ? TBrushStyle::bsSolid
-                            : style < 8 ? TBrushStyle::bsFDiagonal
-                                        : TBrushStyle::bsBDiagonal);
+                RandomPress(canvas, random);
             }
             counted = static_cast<double>(history.HeldBytes()) / presses;
             allocated = static_cast<double>(inUse() - heapBefore) / presses;
