@@ -15,19 +15,23 @@
 
 namespace kvarnet::bench {
 
+// The format of a 32-bit picture with the usual masks.
+inline TBitmapFormat Rgb32Format() {
+    TBitmapFormat format;
+    format.BitsPerPixel = 32;
+    format.RedMask = 0xFF0000;
+    format.GreenMask = 0xFF00;
+    format.BlueMask = 0xFF;
+    return format;
+}
+
 // A picture like a photograph, of 24 or 32 bits per pixel: smooth shading in every channel
 // with fine grain on top, so that neighbouring pixels differ a little and no two rows are
 // alike.
 inline TBitmap MakePhoto(int side, int bitsPerPixel) {
     TBitmap picture(side, side, clWhite);
-    if (bitsPerPixel == 32) {
-        TBitmapFormat format;
-        format.BitsPerPixel = 32;
-        format.RedMask = 0xFF0000;
-        format.GreenMask = 0xFF00;
-        format.BlueMask = 0xFF;
-        picture.SetFormat(format);
-    }
+    if (bitsPerPixel == 32)
+        picture.SetFormat(Rgb32Format());
     std::uint32_t grain = 12345;
     for (int y = 0; y < side; ++y) {
         TBitmap::Pixel32* row = picture.ScanLine(y);

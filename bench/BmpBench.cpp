@@ -73,12 +73,7 @@ TBitmap MakePicture(int side, Kind kind) {
         format.ColorTable[255] = clWhite;
         picture.SetFormat(format);
     } else if (kind == Kind::Rgb32) {
-        TBitmapFormat format;
-        format.BitsPerPixel = 32;
-        format.RedMask = 0xFF0000;
-        format.GreenMask = 0xFF00;
-        format.BlueMask = 0xFF;
-        picture.SetFormat(format);
+        picture.SetFormat(bench::Rgb32Format());
     }
     TCanvas& canvas = picture.Canvas();
     for (int band = 0; band < 16; ++band) {
