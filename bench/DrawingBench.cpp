@@ -19,12 +19,15 @@ namespace kvarnet {
 namespace {
 
 using diagram::kSize;
+
+// The pixels of the surface.
+constexpr std::size_t kPixels = std::size_t{kSize} * kSize;
 using diagram::Orientation;
 
 // The floor beside each figure: the time to write the same number of 32-bit pixels with
 // wmemset (wchar_t is 32 bits here) into a buffer of the bitmap's size, in the same run.
 void ReportFloor(benchmark::State& state, std::size_t pixels) {
-    std::vector<wchar_t> buffer(kSize * kSize);
+    std::vector<wchar_t> buffer(kPixels);
     constexpr int kRounds = 2000;
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < kRounds; ++i) {
@@ -118,6 +121,7 @@ void BM_FillSmallSegments(benchmark::State& state) {
         }
     }
     std::vector<double> perSegment;
+    perSegment.reserve(times.size());
     for (std::vector<double>& t : times)
         perSegment.push_back(bench::Median(std::move(t)));
     state.counters["median_us"] = bench::Median(perSegment);
@@ -154,7 +158,7 @@ void CreateRounds(benchmark::State& state, bool alternate) {
         vertical = alternate && !vertical;
         benchmark::ClobberMemory();
     }
-    ReportFloor(state, kSize * kSize);
+    ReportFloor(state, kPixels);
 }
 
 void BM_Create360(benchmark::State& state) {

@@ -33,7 +33,8 @@ double Microseconds(Clock::duration elapsed) {
 
 // The time of copying one raw 500 × 500 raster, the least a whole snapshot could cost.
 double CopyFloorMicroseconds() {
-    std::vector<TBitmap::Pixel32> from(kSize * kSize, 0xFFFFFFFF), to(kSize * kSize);
+    constexpr std::size_t kPixels = std::size_t{kSize} * kSize;
+    std::vector<TBitmap::Pixel32> from(kPixels, 0xFFFFFFFF), to(kPixels);
     constexpr int kRounds = 500;
     const auto start = Clock::now();
     for (int i = 0; i < kRounds; ++i) {
