@@ -10,6 +10,8 @@
 // work for it included), and the figure is the median of the rounds' ratios, so that a shared
 // machine's noise cancels.
 
+#include "BenchPictures.h"
+#include "BenchSupport.h"
 #include "drawing/TCanvas.h"
 #include "files/BmpDecoder.h"
 #include "files/BmpEncoder.h"
@@ -24,16 +26,21 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <filesystem>
 #include <memory>
-#include <random>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
 namespace kvarnet {
 namespace {
+
+using bench::IndexedPhoto;
+using bench::MakeIndexedPhoto;
+using bench::MakePhoto;
+using bench::Median;
+using bench::ThreadSecondsOf;
+using bench::TimeBoth;
 
 enum class Kind { Rgb24, Rgb32, Pal8, Rle8 };
 
@@ -66,12 +73,7 @@ TBitmap MakePicture(int side, Kind kind) {
         format.ColorTable[255] = clWhite;
         picture.SetFormat(format);
     } else if (kind == Kind::Rgb32) {
-        TBitmapFormat format;
-        format.BitsPerPixel = 32;
-        format.RedMask = 0xFF0000;
-        format.GreenMask = 0xFF00;
-        format.BlueMask = 0xFF;
-        picture.SetFormat(format);
+        picture.SetFormat(bench::Rgb32Format());
     }
     TCanvas& canvas = picture.Canvas();
     for (int band = 0; band < 16; ++band) {
@@ -182,36 +184,6 @@ void QtDecode(benchmark::State& state, int side, Kind kind, bool toRgb32) {
     Report(state, side);
 }
 
-// A picture like a photograph: smooth shading in every channel with fine grain on top, so
-// that neighbouring pixels differ a little and no two rows are alike.
-TBitmap MakePhoto(int side, int bitsPerPixel) {
-    TBitmap picture(side, side, clWhite);
-    if (bitsPerPixel == 32) {
-        TBitmapFormat format;
-        format.BitsPerPixel = 32;
-        format.RedMask = 0xFF0000;
-        format.GreenMask = 0xFF00;
-        format.BlueMask = 0xFF;
-        picture.SetFormat(format);
-    }
-    std::uint32_t grain = 12345;
-    for (int y = 0; y < side; ++y) {
-        TBitmap::Pixel32* row = picture.ScanLine(y);
-        for (int x = 0; x < side; ++x) {
-            grain = grain * 1664525u + 1013904223u;
-            const int noise = static_cast<int>(grain >> 28) - 8;
-            const auto channel = [&](int value) {
-                return static_cast<std::uint32_t>(std::clamp(value + noise, 0, 255));
-            };
-            const int r = 128 + static_cast<int>(100 * std::sin(x * 0.004 + y * 0.001));
-            const int g = 128 + static_cast<int>(90 * std::cos(y * 0.003 - x * 0.002));
-            const int b = (x + y) * 255 / (2 * side);
-            row[x] = channel(r) << 16 | channel(g) << 8 | channel(b);
-        }
-    }
-    return picture;
-}
-
 // Where the file benchmarks write: tmpfs, so that the figures show the program's own work.
 std::string BenchFolder() {
     const std::filesystem::path shm("/dev/shm");
@@ -219,27 +191,13 @@ std::string BenchFolder() {
         .string();
 }
 
-// Processor time of this thread, the system's work for it included (on tmpfs a file's
-// reading and writing are all such work), so that other programs' load does not count.
-double ThreadSeconds() {
-    struct timespec now {};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
 // Reports the median of the rounds' ratios of the file function's time to the in-memory
 // step's, and the median times of both.
 void ReportRatios(benchmark::State& state, std::vector<double> ratios, std::vector<double> file,
                   std::vector<double> memory) {
-    const auto median = [](std::vector<double>& values) {
-        if (values.empty())
-            return 0.0;
-        std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-        return values[values.size() / 2];
-    };
-    state.counters["ratio"] = median(ratios);
-    state.counters["file_ms"] = median(file) * 1e3;
-    state.counters["memory_ms"] = median(memory) * 1e3;
+    state.counters["ratio"] = Median(std::move(ratios));
+    state.counters["file_ms"] = Median(std::move(file)) * 1e3;
+    state.counters["memory_ms"] = Median(std::move(memory)) * 1e3;
 }
 
 // ReadBmpFile of a file against DecodeBmp of the same bytes, round by round.
@@ -250,18 +208,14 @@ void OpenVsDecode(benchmark::State& state, const std::string& name, const TBitma
     SaveBmpFile(source, path);
     std::vector<double> ratios, file, memory;
     for (auto _ : state) {
-        double start = ThreadSeconds();
-        {
+        const double decoded = ThreadSecondsOf([&] {
             TBitmap picture = DecodeBmp(bytes);
             benchmark::DoNotOptimize(picture.ScanLine(0));
-        }
-        const double decoded = ThreadSeconds() - start;
-        start = ThreadSeconds();
-        {
+        });
+        const double read = ThreadSecondsOf([&] {
             TBitmap picture = ReadBmpFile(path);
             benchmark::DoNotOptimize(picture.ScanLine(0));
-        }
-        const double read = ThreadSeconds() - start;
+        });
         ratios.push_back(read / decoded);
         file.push_back(read);
         memory.push_back(decoded);
@@ -278,15 +232,11 @@ void SaveVsEncode(benchmark::State& state, const std::string& name, const TBitma
                              "-" + std::to_string(picture.Width()) + ".bmp";
     std::vector<double> ratios, file, memory;
     for (auto _ : state) {
-        double start = ThreadSeconds();
-        {
+        const double encoded = ThreadSecondsOf([&] {
             ByteBuffer bytes = EncodeBmp(picture);
             benchmark::DoNotOptimize(bytes.data());
-        }
-        const double encoded = ThreadSeconds() - start;
-        start = ThreadSeconds();
-        SaveBmpFile(picture, path);
-        const double saved = ThreadSeconds() - start;
+        });
+        const double saved = ThreadSecondsOf([&] { SaveBmpFile(picture, path); });
         ratios.push_back(saved / encoded);
         file.push_back(saved);
         memory.push_back(encoded);
@@ -321,43 +271,22 @@ void RegisterFileBenchmarks() {
     }
 }
 
-// A photo-like 8-bit picture: a full table of 256 colours along a winding path through the
-// colour cube, neighbouring entries alike, and indexes that follow smooth waves with noise,
-// so that nearly every pixel differs from the one before. Also as Qt's indexed image.
+// The photo-like 8-bit picture, also as Qt's indexed image.
 struct PhotoPicture {
     TBitmap picture;
     QImage image;
 };
 
 PhotoPicture MakePhoto8(int side) {
-    TBitmapFormat format;
-    format.BitsPerPixel = 8;
+    const IndexedPhoto indexed = MakeIndexedPhoto(side);
+    PhotoPicture photo{indexed.Bitmap(), QImage(side, side, QImage::Format_Indexed8)};
     QList<QRgb> qtTable;
-    for (int i = 0; i < 256; ++i) {
-        const double t = i / 255.0;
-        const auto channel = [&](double phase, double turns) {
-            return static_cast<std::uint8_t>(127.5 + 127.5 * std::sin(phase + turns * t * 6.283));
-        };
-        const TColor color = RgbColor(channel(0.3, 1.1), channel(1.9, 0.7), channel(4.1, 1.6));
-        format.ColorTable.push_back(color);
+    for (const TColor color : indexed.ColorTable)
         qtTable.push_back(qRgb(RedOf(color), GreenOf(color), BlueOf(color)));
-    }
-    PhotoPicture photo{TBitmap(side, side), QImage(side, side, QImage::Format_Indexed8)};
-    photo.picture.SetFormat(format);
     photo.image.setColorTable(qtTable);
-    std::mt19937 random(7);
-    std::uniform_int_distribution<int> noise(-6, 6);
-    for (int y = 0; y < side; ++y) {
-        TBitmap::Pixel32* row = photo.picture.ScanLine(y);
-        uchar* indexes = photo.image.scanLine(y);
-        for (int x = 0; x < side; ++x) {
-            const double wave = std::sin(x * 0.0041 + std::sin(y * 0.0023) * 2.0) +
-                                std::sin(y * 0.0057 - x * 0.0013) * 0.8;
-            const int index = std::clamp(static_cast<int>(128 + wave * 70) + noise(random), 0, 255);
-            indexes[x] = static_cast<uchar>(index);
-            row[x] = TBitmap::ToPixel(format.ColorTable[static_cast<std::size_t>(index)]);
-        }
-    }
+    for (int y = 0; y < side; ++y)
+        std::copy_n(indexed.Indexes.data() + static_cast<std::size_t>(y) * side, side,
+                    photo.image.scanLine(y));
     return photo;
 }
 
@@ -368,25 +297,20 @@ PhotoPicture MakePhoto8(int side) {
 void EncodePhoto8VersusQt(benchmark::State& state, int side) {
     const PhotoPicture photo = MakePhoto8(side);
     auto ours = [&] {
-        const double start = ThreadSeconds();
         ByteBuffer file = EncodeBmp(photo.picture);
         benchmark::DoNotOptimize(file.data());
-        return ThreadSeconds() - start;
     };
     auto qt = [&] {
-        const double start = ThreadSeconds();
         QByteArray bytes;
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
         if (!photo.image.save(&buffer, "BMP"))
             state.SkipWithError("Qt could not write the picture");
         benchmark::DoNotOptimize(bytes.data());
-        return ThreadSeconds() - start;
     };
     // The floor of any encoder that reads the picture's 32-bit pixels: each one cut to a byte
     // into a fresh buffer.
     auto floor = [&] {
-        const double start = ThreadSeconds();
         const auto width = static_cast<std::size_t>(side);
         ByteBuffer bytes(width * width);
         for (int y = 0; y < side; ++y) {
@@ -396,31 +320,18 @@ void EncodePhoto8VersusQt(benchmark::State& state, int side) {
                 out[x] = static_cast<std::uint8_t>(row[x]);
         }
         benchmark::DoNotOptimize(bytes.data());
-        return ThreadSeconds() - start;
     };
     std::vector<double> ratios;
     std::vector<double> floorRatios;
     bool oursFirst = true;
     for (auto _ : state) {
-        double our = 0;
-        double their = 0;
-        if (oursFirst) {
-            our = ours();
-            their = qt();
-        } else {
-            their = qt();
-            our = ours();
-        }
+        const auto [our, their] = TimeBoth(oursFirst, ours, qt);
         oursFirst = !oursFirst;
         ratios.push_back(our / their);
-        floorRatios.push_back(floor() / their);
+        floorRatios.push_back(ThreadSecondsOf(floor) / their);
     }
-    const auto median = [](std::vector<double>& values) {
-        std::sort(values.begin(), values.end());
-        return values[values.size() / 2];
-    };
-    state.counters["ratio_to_Qt"] = median(ratios);
-    state.counters["floor_ratio_to_Qt"] = median(floorRatios);
+    state.counters["ratio_to_Qt"] = Median(std::move(ratios));
+    state.counters["floor_ratio_to_Qt"] = Median(std::move(floorRatios));
 }
 
 } // namespace

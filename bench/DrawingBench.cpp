@@ -1,5 +1,6 @@
 // Speed of the drawing operations that a user's press waits for, each beside the floor of
 // writing the same number of pixels with a plain fill.
+#include "BenchSupport.h"
 #include "drawing/Diagram.h"
 #include "drawing/FloodFill.h"
 #include "drawing/TBitmap.h"
@@ -17,20 +18,16 @@
 namespace kvarnet {
 namespace {
 
-using diagram::Orientation;
+using diagram::kSize;
 
-void CreateDiagram(TCanvas& canvas, int circles, int sectors, int width,
-                   Orientation orientation = Orientation::Horizontal) {
-    diagram::Clear(canvas);
-    canvas.Brush.Color = clWhite;
-    diagram::DrawCircles(canvas, circles);
-    diagram::RestoreRays(canvas, sectors, width, orientation);
-}
+// The pixels of the surface.
+constexpr std::size_t kPixels = std::size_t{kSize} * kSize;
+using diagram::Orientation;
 
 // The floor beside each figure: the time to write the same number of 32-bit pixels with
 // wmemset (wchar_t is 32 bits here) into a buffer of the bitmap's size, in the same run.
 void ReportFloor(benchmark::State& state, std::size_t pixels) {
-    std::vector<wchar_t> buffer(500 * 500);
+    std::vector<wchar_t> buffer(kPixels);
     constexpr int kRounds = 2000;
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < kRounds; ++i) {
@@ -70,15 +67,15 @@ void FillRegion(benchmark::State& state, TBitmap& bitmap, int x, int y, TBrushSt
 }
 
 void BM_FillWholeBitmap(benchmark::State& state) {
-    TBitmap bitmap(500, 500);
+    TBitmap bitmap(kSize, kSize);
     FillRegion(state, bitmap, 250, 250, static_cast<TBrushStyle>(state.range(0)));
 }
 BENCHMARK(BM_FillWholeBitmap)->Arg(0)->Arg(1)->ArgName("hatch")->Unit(benchmark::kMicrosecond);
 
 // The largest region of the diagram that "Create" draws at start: one half of the outer ring.
 void BM_FillLargestDefaultSegment(benchmark::State& state) {
-    TBitmap bitmap(500, 500);
-    CreateDiagram(bitmap.Canvas(), 5, 2, 2);
+    TBitmap bitmap(kSize, kSize);
+    diagram::Create(bitmap.Canvas(), {});
     FillRegion(state, bitmap, 250, 25, static_cast<TBrushStyle>(state.range(0)));
 }
 BENCHMARK(BM_FillLargestDefaultSegment)
@@ -95,9 +92,9 @@ BENCHMARK(BM_FillLargestDefaultSegment)
 void BM_FillSmallSegments(benchmark::State& state) {
     constexpr int kSegments = 360;
     constexpr int kRepeats = 50;
-    TBitmap bitmap(500, 500);
+    TBitmap bitmap(kSize, kSize);
     TCanvas& canvas = bitmap.Canvas();
-    CreateDiagram(canvas, 5, kSegments, 1);
+    diagram::Create(canvas, {.Sectors = kSegments, .RayWidth = 1});
     std::vector<TPoint> seeds;
     for (int k = 0; k < kSegments; ++k) {
         // Halfway between two rays, halfway between the two outer circles.
@@ -124,14 +121,12 @@ void BM_FillSmallSegments(benchmark::State& state) {
         }
     }
     std::vector<double> perSegment;
-    for (std::vector<double>& t : times) {
-        std::nth_element(t.begin(), t.begin() + t.size() / 2, t.end());
-        perSegment.push_back(t[t.size() / 2]);
-    }
-    std::sort(perSegment.begin(), perSegment.end());
-    state.counters["median_us"] = (perSegment[kSegments / 2 - 1] + perSegment[kSegments / 2]) / 2;
-    state.counters["worst_us"] = perSegment.back();
-    state.counters["best_us"] = perSegment.front();
+    perSegment.reserve(times.size());
+    for (std::vector<double>& t : times)
+        perSegment.push_back(bench::Median(std::move(t)));
+    state.counters["median_us"] = bench::Median(perSegment);
+    state.counters["worst_us"] = bench::Quantile(perSegment, 1);
+    state.counters["best_us"] = bench::Quantile(perSegment, 0);
     FloodFill region;
     std::size_t largest = 0;
     for (const TPoint& seed : seeds) {
@@ -153,15 +148,17 @@ BENCHMARK(BM_FillSmallSegments)
 // the user meets it after changing the orientation: each round the other one. Nothing is
 // kept between two calls, so the two differ only by the state of the processor's caches.
 void CreateRounds(benchmark::State& state, bool alternate) {
-    TBitmap bitmap(500, 500);
+    TBitmap bitmap(kSize, kSize);
     bool vertical = false;
     for (auto _ : state) {
-        CreateDiagram(bitmap.Canvas(), 5, 360, static_cast<int>(state.range(0)),
-                      vertical ? Orientation::Vertical : Orientation::Horizontal);
+        diagram::Create(bitmap.Canvas(),
+                        {.Sectors = 360,
+                         .RayWidth = static_cast<int>(state.range(0)),
+                         .Direction = vertical ? Orientation::Vertical : Orientation::Horizontal});
         vertical = alternate && !vertical;
         benchmark::ClobberMemory();
     }
-    ReportFloor(state, 500 * 500);
+    ReportFloor(state, kPixels);
 }
 
 void BM_Create360(benchmark::State& state) {

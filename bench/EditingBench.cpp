@@ -1,5 +1,6 @@
 // What a press on the surface costs: the snapshot and the fill together, the memory the undo
 // history holds over a long session, and the time of each push and undo in it.
+#include "BenchSupport.h"
 #include "drawing/Diagram.h"
 #include "drawing/TBitmap.h"
 #include "drawing/TCanvas.h"
@@ -15,43 +16,25 @@
 #include <malloc.h>
 #include <memory>
 #include <random>
-#include <time.h>
 #include <vector>
 
 namespace kvarnet {
 namespace {
 
+using bench::InterleavedRatio;
+using bench::Quantile;
+using bench::ThreadMicroseconds;
+using diagram::kSize;
 using Clock = std::chrono::steady_clock;
-
-void CreateDiagram(TCanvas& canvas, int sectors) {
-    diagram::Clear(canvas);
-    canvas.Brush.Color = clWhite;
-    diagram::DrawCircles(canvas, 5);
-    diagram::RestoreRays(canvas, sectors, 2, diagram::Orientation::Horizontal);
-}
 
 double Microseconds(Clock::duration elapsed) {
     return std::chrono::duration<double, std::micro>(elapsed).count();
 }
 
-// The processor time this thread has had, in microseconds: on a machine shared with other
-// work it shows the cost of an operation without the time the thread waited its turn.
-double ThreadMicroseconds() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
-}
-
-// The q-th quantile of the samples (0.5 the median).
-double Quantile(std::vector<double> samples, double q) {
-    const auto at = samples.begin() + static_cast<std::ptrdiff_t>(q * (samples.size() - 1));
-    std::nth_element(samples.begin(), at, samples.end());
-    return *at;
-}
-
 // The time of copying one raw 500 × 500 raster, the least a whole snapshot could cost.
 double CopyFloorMicroseconds() {
-    std::vector<TBitmap::Pixel32> from(500 * 500, 0xFFFFFFFF), to(500 * 500);
+    constexpr std::size_t kPixels = std::size_t{kSize} * kSize;
+    std::vector<TBitmap::Pixel32> from(kPixels, 0xFFFFFFFF), to(kPixels);
     constexpr int kRounds = 500;
     const auto start = Clock::now();
     for (int i = 0; i < kRounds; ++i) {
@@ -63,13 +46,30 @@ double CopyFloorMicroseconds() {
     return Microseconds(Clock::now() - start) / kRounds;
 }
 
+// A press of a session at a random place: one in seven a split of 5 rings, the others fills
+// in the palette colours, most solid, some hatched.
+void RandomPress(TCanvas& canvas, std::mt19937& random) {
+    const int x = static_cast<int>(random() % kSize);
+    const int y = static_cast<int>(random() % kSize);
+    if (random() % 7 == 0) {
+        SplitSegment(canvas, 250, 5, x, y);
+        return;
+    }
+    const unsigned style = random() % 10;
+    canvas.Brush.Color = kPaletteColors[1 + random() % 15];
+    FillSegment(canvas, x, y,
+                style < 6   ? TBrushStyle::bsSolid
+                : style < 8 ? TBrushStyle::bsFDiagonal
+                            : TBrushStyle::bsBDiagonal);
+}
+
 // A whole press in fill mode on the diagram at start: the snapshot, then the fill of its
 // largest segment, half of the outer ring, in alternating colours so that every press
 // changes every pixel of it. The history is emptied, untimed, every 1000 presses.
 void BM_PressFillLargestSegment(benchmark::State& state) {
-    TBitmap bitmap(500, 500);
+    TBitmap bitmap(kSize, kSize);
     TCanvas& canvas = bitmap.Canvas();
-    CreateDiagram(canvas, 2);
+    diagram::Create(canvas, {.Sectors = 2});
     UndoHistory history;
     std::vector<double> samples;
     bool red = false;
@@ -100,7 +100,7 @@ BENCHMARK(BM_PressFillLargestSegment)->Unit(benchmark::kMicrosecond);
 // then of every undo back to the start, as elapsed and as processor time.
 void BM_Session1000Presses(benchmark::State& state) {
     constexpr int kPresses = 1000;
-    constexpr double kRawBytes = 500.0 * 500.0 * 4.0;
+    constexpr double kRawBytes = 4.0 * kSize * kSize;
     std::vector<double> pushes;
     std::vector<double> undos;
     std::vector<double> pushesCpu;
@@ -110,9 +110,9 @@ void BM_Session1000Presses(benchmark::State& state) {
     double newest = 0;
     double codec = 0;
     for (auto _ : state) {
-        TBitmap bitmap(500, 500);
+        TBitmap bitmap(kSize, kSize);
         TCanvas& canvas = bitmap.Canvas();
-        CreateDiagram(canvas, 12);
+        diagram::Create(canvas, {.Sectors = 12});
         UndoHistory history;
         std::mt19937 random(1217);
         for (int press = 0; press < kPresses; ++press) {
@@ -121,18 +121,7 @@ void BM_Session1000Presses(benchmark::State& state) {
             history.Push(bitmap);
             pushesCpu.push_back(ThreadMicroseconds() - startCpu);
             pushes.push_back(Microseconds(Clock::now() - start));
-            const int x = static_cast<int>(random() % 500);
-            const int y = static_cast<int>(random() % 500);
-            if (random() % 7 == 0) {
-                SplitSegment(canvas, 250, 5, x, y);
-                continue;
-            }
-            const unsigned style = random() % 10;
-            canvas.Brush.Color = kPaletteColors[1 + random() % 15];
-            FillSegment(canvas, x, y,
-                        style < 6   ? TBrushStyle::bsSolid
-                        : style < 8 ? TBrushStyle::bsFDiagonal
-                                    : TBrushStyle::bsBDiagonal);
+            RandomPress(canvas, random);
         }
         const double held = static_cast<double>(history.SnapshotBytes());
         UndoHistory newestAlone;
@@ -170,39 +159,14 @@ void BM_Session1000Presses(benchmark::State& state) {
 }
 BENCHMARK(BM_Session1000Presses)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The median of per-round ratios: a and b each run `repeats` times a round, in alternating
-// order, so that the noise of a shared machine falls on both alike.
-template <typename A, typename B>
-double InterleavedRatio(int rounds, int repeats, A a, B b) {
-    std::vector<double> ratios;
-    for (int round = 0; round < rounds; ++round) {
-        double timeA = 0;
-        double timeB = 0;
-        for (int i = 0; i < repeats; ++i) {
-            const bool aFirst = (round + i) % 2 == 0;
-            for (int turn = 0; turn < 2; ++turn) {
-                const bool runA = (turn == 0) == aFirst;
-                const double start = ThreadMicroseconds();
-                if (runA)
-                    a();
-                else
-                    b();
-                (runA ? timeA : timeB) += ThreadMicroseconds() - start;
-            }
-        }
-        ratios.push_back(timeA / timeB);
-    }
-    return Quantile(ratios, 0.5);
-}
-
 // The fills of a press on the 12-sector diagram, at the same places for every contender.
 struct Presses {
     std::mt19937 random{1217};
     bool red = false;
 
     void Fill(TCanvas& canvas) {
-        const int x = static_cast<int>(random() % 500);
-        const int y = static_cast<int>(random() % 500);
+        const int x = static_cast<int>(random() % kSize);
+        const int y = static_cast<int>(random() % kSize);
         canvas.Brush.Color = red ? clRed : kPaletteColors[1 + random() % 15];
         red = !red;
         FillSegment(canvas, x, y, TBrushStyle::bsSolid);
@@ -215,8 +179,8 @@ struct Presses {
 void BM_UndoCycleVersusCopies(benchmark::State& state) {
     TPicture ours;
     TPicture theirs;
-    CreateDiagram(ours.Canvas(), 12);
-    CreateDiagram(theirs.Canvas(), 12);
+    diagram::Create(ours.Canvas(), {.Sectors = 12});
+    diagram::Create(theirs.Canvas(), {.Sectors = 12});
     UndoHistory history;
     std::vector<std::unique_ptr<TBitmap>> copies;
     Presses oursPresses;
@@ -252,13 +216,13 @@ BENCHMARK(BM_UndoCycleVersusCopies)->Unit(benchmark::kMillisecond)->Iterations(1
 // as the allocator sees it, each beside the raw raster of a snapshot.
 void BM_HeapPerSnapshot(benchmark::State& state) {
     const int presses = static_cast<int>(state.range(0));
-    constexpr double kRawBytes = 500.0 * 500.0 * 4.0;
+    constexpr double kRawBytes = 4.0 * kSize * kSize;
     double counted = 0;
     double allocated = 0;
     for (auto _ : state) {
-        TBitmap bitmap(500, 500);
+        TBitmap bitmap(kSize, kSize);
         TCanvas& canvas = bitmap.Canvas();
-        CreateDiagram(canvas, 12);
+        diagram::Create(canvas, {.Sectors = 12});
         canvas.FloodFill(0, 0, clBlack);
         std::mt19937 random(1217);
         // In use, from the heap and from blocks mapped apart.
@@ -271,18 +235,7 @@ void BM_HeapPerSnapshot(benchmark::State& state) {
             UndoHistory history;
             for (int press = 0; press < presses; ++press) {
                 history.Push(bitmap);
-                const int x = static_cast<int>(random() % 500);
-                const int y = static_cast<int>(random() % 500);
-                if (random() % 7 == 0) {
-                    SplitSegment(canvas, 250, 5, x, y);
-                    continue;
-                }
-                const unsigned style = random() % 10;
-                canvas.Brush.Color = kPaletteColors[1 + random() % 15];
-                FillSegment(canvas, x, y,
-                            style < 6   ? TBrushStyle::bsSolid
-                            : style < 8 ? TBrushStyle::bsFDiagonal
-                                        : TBrushStyle::bsBDiagonal);
+                RandomPress(canvas, random);
             }
             counted = static_cast<double>(history.HeldBytes()) / presses;
             allocated = static_cast<double>(inUse() - heapBefore) / presses;
@@ -306,8 +259,8 @@ BENCHMARK(BM_HeapPerSnapshot)
 void BM_FirstFillAfterUndo(benchmark::State& state) {
     TPicture undone;
     TPicture kept;
-    CreateDiagram(undone.Canvas(), 12);
-    CreateDiagram(kept.Canvas(), 12);
+    diagram::Create(undone.Canvas(), {.Sectors = 12});
+    diagram::Create(kept.Canvas(), {.Sectors = 12});
     UndoHistory history;
     bool red = false;
     auto fill = [&](TPicture& picture) {

@@ -8,6 +8,8 @@
 //
 // Usage: startup_bench [ROUNDS [WARMUP]] (defaults 100 and 5). The platform is the caller's
 // (QT_QPA_PLATFORM, DISPLAY); tools/measure-startup runs it offscreen and in a virtual X server.
+#include "BenchSupport.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -112,13 +114,7 @@ Times RunOnce(const char* program, const char* argument) {
              static_cast<double>(end - start) / 1e6, ms(usage.ru_utime) + ms(usage.ru_stime)}};
 }
 
-double Quantile(std::vector<double> values, double q) {
-    std::sort(values.begin(), values.end());
-    const double at = q * static_cast<double>(values.size() - 1);
-    const size_t below = static_cast<size_t>(at);
-    const size_t above = std::min(below + 1, values.size() - 1);
-    return values[below] + (values[above] - values[below]) * (at - static_cast<double>(below));
-}
+using kvarnet::bench::Quantile;
 
 std::string LoadAverage() {
     std::ifstream file("/proc/loadavg");

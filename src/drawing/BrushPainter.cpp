@@ -20,7 +20,7 @@ void FillPixels(TBitmap::Pixel32* first, std::size_t count, TBitmap::Pixel32 pix
 }
 
 void PaintRun(TBitmap& bitmap, int y, int x1, int x2, const TBrush& brush) {
-    PaintRun(bitmap, y, x1, x2, brush.Style, bitmap.DrawPixel(brush.Color));
+    PaintRun(bitmap, y, x1, x2, brush.Style, bitmap.NearestPixel(brush.Color));
 }
 
 void PaintRun(TBitmap& bitmap, int y, int x1, int x2, TBrushStyle style, TBitmap::Pixel32 pixel) {

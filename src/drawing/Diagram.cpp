@@ -8,9 +8,7 @@
 namespace kvarnet::diagram {
 namespace {
 
-// π rounded to the 64-bit significand of the extended format (just above the true value),
-// and exactly half and twice that.
-constexpr long double kPi = 0xc.90fdaa22168c235p-2L;
+// Exactly half and twice the extended π.
 constexpr long double kHalfPi = kPi / 2;
 constexpr long double kTwoPi = kPi * 2;
 
@@ -114,6 +112,13 @@ void RestoreRays(TCanvas& canvas, int sectors, int rayWidth, Orientation orienta
         canvas.LineTo(end.X, end.Y);
     }
     canvas.Pen.SetWidth(1);
+}
+
+void Create(TCanvas& canvas, const Parameters& parameters, int height) {
+    Clear(canvas, height);
+    canvas.Brush.Color = clWhite;
+    DrawCircles(canvas, parameters.Circles);
+    RestoreRays(canvas, parameters.Sectors, parameters.RayWidth, parameters.Direction);
 }
 
 } // namespace kvarnet::diagram

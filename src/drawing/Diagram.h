@@ -17,11 +17,24 @@ inline constexpr int kSize = 500;
 // Centre coordinate of the diagram: half the surface's height.
 inline constexpr int kCentre = kSize / 2;
 
+// π rounded to the 64-bit significand of the extended format (just above the true value):
+// the π of every angle of the diagram and of the segment split.
+inline constexpr long double kPi = 0xc.90fdaa22168c235p-2L;
+
 // Above this many sectors the rays already reach every pixel of the outer circle, so more
 // passes could add nothing; values beyond it are drawn as this many.
 inline constexpr int kMaxRays = 100000;
 
 enum class Orientation { Horizontal, Vertical };
+
+// What the blank diagram is built from: the values of the window's parameter fields, their
+// start values by default.
+struct Parameters {
+    int Circles = 5;
+    int Sectors = 2;
+    int RayWidth = 2;
+    Orientation Direction = Orientation::Horizontal;
+};
 
 // Ring step s = 500 div 2n of a diagram of n >= 2 circles; circle k (k = 2 .. n) has the
 // box (d, d, 500 - d, 500 - d) with d = s·(k - 1). 0 for n < 2, where there are no rings.
@@ -43,6 +56,9 @@ void DrawCircles(TCanvas& canvas, int circles);
 // "Restore rays": the rays in the current pen colour, rayWidth pixels wide; the pen width
 // is 1 afterwards.
 void RestoreRays(TCanvas& canvas, int sectors, int rayWidth, Orientation orientation);
+// The blank diagram as "Create" draws it: "Clear" on the height × height square, the brush
+// white, the circles, then the rays.
+void Create(TCanvas& canvas, const Parameters& parameters, int height = kSize);
 
 } // namespace diagram
 } // namespace kvarnet

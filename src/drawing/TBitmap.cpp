@@ -148,7 +148,7 @@ void TBitmap::SetFormat(TBitmapFormat format) {
     nearestValid_ = false;
 }
 
-TBitmap::Pixel32 TBitmap::DrawPixel(TColor color) const {
+TBitmap::Pixel32 TBitmap::NearestPixel(TColor color) const {
     if (format_.BitsPerPixel == 0 || format_.BitsPerPixel == 24)
         return ToPixel(color);
     if (!nearestValid_ || nearestColor_ != color) {
@@ -159,8 +159,8 @@ TBitmap::Pixel32 TBitmap::DrawPixel(TColor color) const {
     return nearestPixel_;
 }
 
-TBitmap::Pixel32 TBitmap::DrawPixelAvoiding(TColor color, TColor avoided) const {
-    const Pixel32 pixel = DrawPixel(color);
+TBitmap::Pixel32 TBitmap::NearestPixelAvoiding(TColor color, TColor avoided) const {
+    const Pixel32 pixel = NearestPixel(color);
     if (color == avoided || pixel != ToPixel(avoided))
         return pixel;
     return ToPixel(NearestOtherColor(format_, color, avoided));

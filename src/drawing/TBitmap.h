@@ -51,12 +51,12 @@ public:
     // The pixel that drawing `color` puts on this bitmap: the colour itself, or where the
     // format holds fewer colours, the nearest one it holds (the first such entry of a colour
     // table; each channel rounded to the nearest value of its mask).
-    Pixel32 DrawPixel(TColor color) const;
+    Pixel32 NearestPixel(TColor color) const;
     // The pixel that drawing `color` puts on this bitmap where it must not take the colour
-    // `avoided` (a fill never paints its own border colour): DrawPixel(color), unless that is
+    // `avoided` (a fill never paints its own border colour): NearestPixel(color), unless that is
     // `avoided` while `color` is not; then the nearest colour the format holds other than
     // `avoided`, or `avoided` itself when the format holds no other colour.
-    Pixel32 DrawPixelAvoiding(TColor color, TColor avoided) const;
+    Pixel32 NearestPixelAvoiding(TColor color, TColor avoided) const;
 
     // Replaces size, pixels and format with those of another bitmap; this object and its
     // canvas, with the canvas state, stay in place.
@@ -84,7 +84,7 @@ public:
     // Reports that the pixels were drawn on: the picture no longer matches the encoded file
     // it was read from, if any.
     void Changed() {
-        format_.EncodedFile.reset();
+        format_.KeptFile.reset();
         if (OnChange)
             OnChange();
     }
@@ -99,7 +99,7 @@ private:
     int height_ = 0;
     TBitmapFormat format_;
     std::vector<Pixel32, DefaultInitAllocator<Pixel32>> pixels_;
-    // The last colour DrawPixel looked up, and its pixel.
+    // The last colour NearestPixel looked up, and its pixel.
     mutable TColor nearestColor_ = 0;
     mutable Pixel32 nearestPixel_ = 0;
     mutable bool nearestValid_ = false;

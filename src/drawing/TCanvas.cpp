@@ -117,10 +117,10 @@ void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
     if (w == 0 || h == 0 || bitmap_.Empty())
         return;
     const EllipseRows rows(left, top, w, h);
-    const TBitmap::Pixel32 pen = bitmap_.DrawPixel(Pen.Color);
+    const TBitmap::Pixel32 pen = bitmap_.NearestPixel(Pen.Color);
     // The inside never takes the outline's colour unless the brush has it: on a picture of
     // few colours that would merge the inside into the outline.
-    const TBitmap::Pixel32 brush = bitmap_.DrawPixelAvoiding(Brush.Color, Pen.Color);
+    const TBitmap::Pixel32 brush = bitmap_.NearestPixelAvoiding(Brush.Color, Pen.Color);
     const long long bottomRow = bitmap_.Height() - 1;
     const long long first = std::clamp(top, 0LL, bottomRow);
     const long long last = std::clamp(top + h - 1, 0LL, bottomRow);
@@ -196,7 +196,7 @@ void TCanvas::ThinLine(TPoint from, TPoint to) {
     const Wide start = 2 * static_cast<Wide>(iFirst) * minorAbs + n;
     long long offset = static_cast<long long>(start / (2 * static_cast<Wide>(n)));
     long long remainder = static_cast<long long>(start % (2 * static_cast<Wide>(n)));
-    const TBitmap::Pixel32 pen = bitmap_.DrawPixel(Pen.Color);
+    const TBitmap::Pixel32 pen = bitmap_.NearestPixel(Pen.Color);
     auto step = [&] {
         remainder += 2 * minorAbs;
         const bool carry = remainder >= 2 * n;
@@ -268,8 +268,8 @@ void TCanvas::WideLine(TPoint from, TPoint to, int width) {
         }
     }
 
-    const TBitmap::Pixel32 pen = bitmap_.DrawPixel(Pen.Color);
-    const double width_ = bitmap_.Width();
+    const TBitmap::Pixel32 pen = bitmap_.NearestPixel(Pen.Color);
+    const double pictureWidth = bitmap_.Width();
     const double top = std::max(std::floor(std::min(ay, by) - r - 1), 0.0);
     const double bottom =
         std::min(std::ceil(std::max(ay, by) + r + 1), static_cast<double>(bitmap_.Height() - 1));
@@ -297,11 +297,12 @@ void TCanvas::WideLine(TPoint from, TPoint to, int width) {
         }
         // The pixels x with left <= x + kSample <= right, first clamped to a range where
         // converting to an integer is safe.
-        const double from = std::clamp(left - kSample, -1.0, width_);
-        const double to = std::clamp(right - kSample, -1.0, width_);
-        const long long l = static_cast<long long>(from) + (static_cast<long long>(from) < from);
-        const long long rr = static_cast<long long>(to) - (static_cast<long long>(to) > to);
-        PutSpan(bitmap_, static_cast<long long>(y), l, rr, pen);
+        const double from = std::clamp(left - kSample, -1.0, pictureWidth);
+        const double to = std::clamp(right - kSample, -1.0, pictureWidth);
+        const long long first =
+            static_cast<long long>(from) + (static_cast<long long>(from) < from);
+        const long long last = static_cast<long long>(to) - (static_cast<long long>(to) > to);
+        PutSpan(bitmap_, static_cast<long long>(y), first, last, pen);
     }
 }
 
@@ -328,7 +329,7 @@ kvarnet::FloodFill& FillScratch() {
 void TCanvas::FloodFill(int x, int y, TColor border) {
     // A fill never paints its border colour unless the brush has it: those pixels would
     // bound every later fill. A picture that holds no other colour is left as it is.
-    const TBitmap::Pixel32 pixel = bitmap_.DrawPixelAvoiding(Brush.Color, border);
+    const TBitmap::Pixel32 pixel = bitmap_.NearestPixelAvoiding(Brush.Color, border);
     if (Brush.Color != border && pixel == TBitmap::ToPixel(border))
         return;
     const std::vector<PixelRun>& runs = FillScratch().FindRegion(bitmap_, x, y, border);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "drawing/Diagram.h"
 #include "drawing/TBitmap.h"
 
 #include <functional>
@@ -13,7 +14,7 @@ class TCanvas;
 // slot knows the size of its control, which is the size of the bitmap it makes.
 class TPicture {
 public:
-    explicit TPicture(int width = 500, int height = 500);
+    explicit TPicture(int width = diagram::kSize, int height = diagram::kSize);
 
     bool Empty() const { return !bitmap_; }
     // The canvas of the bitmap in the slot; an empty slot first gets a white bitmap of the

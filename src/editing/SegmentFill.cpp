@@ -7,7 +7,7 @@ namespace kvarnet {
 
 bool IsRefusedFillColor(const TBitmap& picture, TColor color) {
     return IsBorderColor(color) ||
-           picture.DrawPixelAvoiding(color, kBorderColor) == TBitmap::ToPixel(kBorderColor);
+           picture.NearestPixelAvoiding(color, kBorderColor) == TBitmap::ToPixel(kBorderColor);
 }
 
 void FillSegment(TCanvas& canvas, int x, int y, TBrushStyle style) {

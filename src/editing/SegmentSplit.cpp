@@ -10,9 +10,7 @@ namespace kvarnet {
 
 namespace {
 
-// π rounded to the 64-bit significand of the extended format, and twice that.
-constexpr long double kPi = 0xc.90fdaa22168c235p-2L;
-constexpr long double kTwoPi = kPi * 2;
+constexpr long double kTwoPi = diagram::kPi * 2;
 
 // The ring test: the press, (dx, dy) from the centre, lies on or within the circle that the
 // ray through it meets at `meeting`, also relative to the centre.

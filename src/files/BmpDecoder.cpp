@@ -2,6 +2,7 @@
 
 #include "drawing/MaskChannel.h"
 #include "files/BmpHeader.h"
+#include "files/BmpLayout.h"
 #include "files/FileErrors.h"
 
 #include <algorithm>
@@ -258,9 +259,10 @@ TBitmap DecodeBmp(std::span<const std::uint8_t> file, std::size_t maxPictureByte
     const std::uint64_t pixels =
         static_cast<std::uint64_t>(h.width) * static_cast<std::uint64_t>(h.height);
     if (pixels > maxPictureBytes / sizeof(Pixel32))
-        throw SystemError(ENOMEM);
+        throw SystemError(ENOMEM, FileDefect::PictureTooLarge);
 
     TBitmapFormat format;
+    auto layout = std::make_shared<BmpLayout>();
     format.BitsPerPixel = h.bitCount;
     if (h.bitCount <= 8)
         format.ColorTable = ReadColorTable(file, h);
@@ -268,14 +270,15 @@ TBitmap DecodeBmp(std::span<const std::uint8_t> file, std::size_t maxPictureByte
         format.RedMask = h.redMask;
         format.GreenMask = h.greenMask;
         format.BlueMask = h.blueMask;
-        format.BitFields = h.compression == biBitFields;
+        layout->BitFields = h.compression == biBitFields;
     }
-    format.Header = h.IsCore() ? THeaderKind::hkCore : THeaderKind::hkInfo;
-    format.XPelsPerMeter = h.xPelsPerMeter;
-    format.YPelsPerMeter = h.yPelsPerMeter;
+    layout->Header = h.IsCore() ? THeaderKind::hkCore : THeaderKind::hkInfo;
+    layout->XPelsPerMeter = h.xPelsPerMeter;
+    layout->YPelsPerMeter = h.yPelsPerMeter;
+    format.File = std::move(layout);
     if (h.IsRle())
-        format.EncodedFile =
-            std::make_shared<const std::vector<std::uint8_t>>(file.begin(), file.end());
+        format.KeptFile = std::make_shared<const BmpKeptFile>(
+            std::vector<std::uint8_t>(file.begin(), file.end()));
 
     const Palette palette = MakePalette(format.ColorTable);
     picture.Allocate(static_cast<int>(h.width), static_cast<int>(h.height));

@@ -2,6 +2,7 @@
 
 #include "drawing/MaskChannel.h"
 #include "files/BmpHeader.h"
+#include "files/BmpLayout.h"
 #include "files/FileErrors.h"
 
 #include <algorithm>
@@ -57,7 +58,7 @@ public:
             slot = (slot + 1) % kSlots;
         if (slots_[slot].used)
             return slots_[slot].index;
-        const std::uint8_t index = (*this)[picture_.DrawPixel(TBitmap::ToColor(pixel))];
+        const std::uint8_t index = (*this)[picture_.NearestPixel(TBitmap::ToColor(pixel))];
         if (used_ < kSlots / 2)
             Put(pixel, index);
         return index;
@@ -243,8 +244,8 @@ void WriteMasked(const TBitmap& picture, int bits, std::uint8_t* out, std::size_
 
 ByteBuffer EncodeBmp(const TBitmap& picture) {
     const TBitmapFormat& format = picture.Format();
-    if (format.EncodedFile)
-        return ByteBuffer(format.EncodedFile->begin(), format.EncodedFile->end());
+    if (const std::vector<std::uint8_t>* kept = KeptFileOf(format))
+        return ByteBuffer(kept->begin(), kept->end());
     if (picture.Empty())
         return {};
 
@@ -254,8 +255,9 @@ ByteBuffer EncodeBmp(const TBitmap& picture) {
     const bool indexed = bits <= 8;
     const std::size_t width = static_cast<std::size_t>(picture.Width());
     const std::size_t height = static_cast<std::size_t>(picture.Height());
-    const bool core = format.Header == THeaderKind::hkCore && width <= 0xFFFF && height <= 0xFFFF;
-    const bool bitFields = format.BitFields && (bits == 16 || bits == 32);
+    const BmpLayout& layout = LayoutOf(format);
+    const bool core = layout.Header == THeaderKind::hkCore && width <= 0xFFFF && height <= 0xFFFF;
+    const bool bitFields = layout.BitFields && (bits == 16 || bits == 32);
     const std::size_t headerSize = core ? 12 : 40;
     const std::size_t entries = indexed ? format.ColorTable.size() : 0;
     const std::size_t entrySize = core ? 3 : 4;
@@ -284,8 +286,8 @@ ByteBuffer EncodeBmp(const TBitmap& picture) {
         w.U16(static_cast<std::uint32_t>(bits));
         w.U32(bitFields ? biBitFields : biRgb);
         w.U32(static_cast<std::uint32_t>(imageSize));
-        w.U32(static_cast<std::uint32_t>(format.XPelsPerMeter));
-        w.U32(static_cast<std::uint32_t>(format.YPelsPerMeter));
+        w.U32(static_cast<std::uint32_t>(layout.XPelsPerMeter));
+        w.U32(static_cast<std::uint32_t>(layout.YPelsPerMeter));
         // A full table is announced as 0 entries, the usual way.
         w.U32(entries == (std::size_t{1} << bits) ? 0 : static_cast<std::uint32_t>(entries));
         w.U32(0);

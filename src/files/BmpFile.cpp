@@ -77,7 +77,7 @@ std::size_t ReadInto(int fd, std::uint8_t* data, std::size_t capacity) {
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
-            throw StreamReadError();
+            throw StreamReadError(FileDefect::ReadFailed);
         if (got == 0)
             break;
         size += static_cast<std::size_t>(got);
@@ -88,7 +88,7 @@ std::size_t ReadInto(int fd, std::uint8_t* data, std::size_t capacity) {
 // The size of the plain file open as `fd`, refused as too large beyond kMaxBmpFileBytes.
 std::size_t KnownSize(const struct stat& info) {
     if (static_cast<std::uint64_t>(info.st_size) > kMaxBmpFileBytes)
-        throw SystemError(EFBIG);
+        throw SystemError(EFBIG, FileDefect::FileTooLarge);
     return static_cast<std::size_t>(info.st_size);
 }
 
@@ -355,7 +355,7 @@ TBitmap ReadBmpFile(const std::string& path) {
     } catch (const std::bad_alloc&) {
         // The file or its picture did not fit in memory: as for a picture the system
         // refuses to make.
-        throw SystemError(ENOMEM);
+        throw SystemError(ENOMEM, FileDefect::OutOfMemory);
     }
 }
 

@@ -56,7 +56,7 @@ BmpHeader ParseBmpHeader(std::span<const std::uint8_t> file) {
     if (size < kFileHeaderSize)
         throw StreamReadError();
     if (data[0] != 'B' || data[1] != 'M')
-        throw InvalidBitmapError();
+        throw InvalidBitmapError(FileDefect::NotBmp);
     BmpHeader h;
     h.fileSize = U32(data + 2);
     h.dataOffset = U32(data + 10);
@@ -64,7 +64,7 @@ BmpHeader ParseBmpHeader(std::span<const std::uint8_t> file) {
         throw StreamReadError();
     h.headerSize = U32(data + kFileHeaderSize);
     if (h.headerSize != kCoreHeaderSize && h.headerSize < kInfoHeaderSize)
-        throw InvalidBitmapError();
+        throw InvalidBitmapError(FileDefect::HeaderSize);
     if (size < kFileHeaderSize + std::uint64_t{h.headerSize})
         throw StreamReadError();
 
@@ -90,12 +90,17 @@ BmpHeader ParseBmpHeader(std::span<const std::uint8_t> file) {
         h.colorsUsed = U32(info + 32);
         h.colorsImportant = U32(info + 36);
     }
-    if (h.planes != 1 || !ValidBitCount(h.bitCount) || !ValidCompression(h.compression, h.bitCount))
-        throw InvalidBitmapError();
+    if (h.planes != 1)
+        throw InvalidBitmapError(FileDefect::Planes);
+    if (!ValidBitCount(h.bitCount))
+        throw InvalidBitmapError(FileDefect::BitCount);
+    if (!ValidCompression(h.compression, h.bitCount))
+        throw InvalidBitmapError(FileDefect::Compression);
+    if (h.width <= 0 || h.height <= 0 || h.height > std::numeric_limits<std::int32_t>::max())
+        throw InvalidBitmapError(FileDefect::Size);
     // A run-length encoded picture is always stored bottom-up.
-    if (h.width <= 0 || h.height <= 0 || h.height > std::numeric_limits<std::int32_t>::max() ||
-        (h.topDown && h.IsRle()))
-        throw InvalidBitmapError();
+    if (h.topDown && h.IsRle())
+        throw InvalidBitmapError(FileDefect::TopDownRunLength);
 
     if (h.compression == biBitFields) {
         const std::uint8_t* masks = info + kInfoHeaderSize;
@@ -109,16 +114,16 @@ BmpHeader ParseBmpHeader(std::span<const std::uint8_t> file) {
         h.greenMask = U32(masks + 4);
         h.blueMask = U32(masks + 8);
         if (h.bitCount == 16 && ((h.redMask | h.greenMask | h.blueMask) >> 16) != 0)
-            throw InvalidBitmapError();
+            throw InvalidBitmapError(FileDefect::Masks);
         // Each channel one run of bits of its own, so that every colour the masks can hold
         // is written back as it reads.
         for (const std::uint32_t mask : {h.redMask, h.greenMask, h.blueMask}) {
             if (!MaskChannel::IsContiguous(mask))
-                throw InvalidBitmapError();
+                throw InvalidBitmapError(FileDefect::Masks);
         }
         if ((h.redMask & h.greenMask) != 0 || (h.redMask & h.blueMask) != 0 ||
             (h.greenMask & h.blueMask) != 0)
-            throw InvalidBitmapError();
+            throw InvalidBitmapError(FileDefect::Masks);
     } else if (h.bitCount == 16) {
         h.redMask = 0x7C00;
         h.greenMask = 0x03E0;

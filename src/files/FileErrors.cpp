@@ -12,32 +12,72 @@ std::string Reason(int code) {
 
 } // namespace
 
-Error StreamReadError() {
-    return Error("Stream read error");
+const char* DefectName(FileDefect defect) {
+    switch (defect) {
+    case FileDefect::NotBmp:
+        return "not a BMP file";
+    case FileDefect::HeaderSize:
+        return "header size";
+    case FileDefect::Planes:
+        return "planes";
+    case FileDefect::BitCount:
+        return "bit count";
+    case FileDefect::Compression:
+        return "compression";
+    case FileDefect::Size:
+        return "size";
+    case FileDefect::TopDownRunLength:
+        return "top-down run-length";
+    case FileDefect::Masks:
+        return "masks";
+    case FileDefect::Truncated:
+        return "truncated";
+    case FileDefect::ReadFailed:
+        return "read failed";
+    case FileDefect::FileTooLarge:
+        return "file too large";
+    case FileDefect::PictureTooLarge:
+        return "picture too large";
+    case FileDefect::OutOfMemory:
+        return "out of memory";
+    case FileDefect::CannotOpen:
+        return "cannot open";
+    case FileDefect::NotAFile:
+        return "not a file";
+    case FileDefect::CannotCreate:
+        return "cannot create";
+    case FileDefect::WriteFailed:
+        return "write failed";
+    }
+    return "unknown";
 }
 
-Error InvalidBitmapError() {
-    return Error("Bitmap image is not valid");
+FileError StreamReadError(FileDefect defect) {
+    return {"Stream read error", defect};
 }
 
-Error SystemError(int code) {
-    return Error("System Error.  Code: " + std::to_string(code) + ".\r\n" + Reason(code));
+FileError InvalidBitmapError(FileDefect defect) {
+    return {"Bitmap image is not valid", defect};
 }
 
-Error CannotOpenFileError(const std::string& path, int code) {
-    return Error("Cannot open file \"" + path + "\". " + Reason(code));
+FileError SystemError(int code, FileDefect defect) {
+    return {"System Error.  Code: " + std::to_string(code) + ".\r\n" + Reason(code), defect};
 }
 
-Error NotAFileError(const std::string& path) {
-    return Error("Cannot open file \"" + path + "\". Not a regular file");
+FileError CannotOpenFileError(const std::string& path, int code) {
+    return {"Cannot open file \"" + path + "\". " + Reason(code), FileDefect::CannotOpen};
 }
 
-Error CannotCreateFileError(const std::string& path, int code) {
-    return Error("Cannot create file \"" + path + "\". " + Reason(code));
+FileError NotAFileError(const std::string& path) {
+    return {"Cannot open file \"" + path + "\". Not a regular file", FileDefect::NotAFile};
 }
 
-Error StreamWriteError() {
-    return Error("Stream write error");
+FileError CannotCreateFileError(const std::string& path, int code) {
+    return {"Cannot create file \"" + path + "\". " + Reason(code), FileDefect::CannotCreate};
+}
+
+FileError StreamWriteError() {
+    return {"Stream write error", FileDefect::WriteFailed};
 }
 
 } // namespace kvarnet

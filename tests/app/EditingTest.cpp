@@ -33,11 +33,7 @@ namespace {
 // The blank diagram of the start values: 5 circles, 2 sectors, rays 2 pixels wide.
 TBitmap BlankDiagram() {
     TBitmap bitmap(500, 500);
-    TCanvas& canvas = bitmap.Canvas();
-    diagram::Clear(canvas);
-    canvas.Brush.Color = clWhite;
-    diagram::DrawCircles(canvas, 5);
-    diagram::RestoreRays(canvas, 2, 2, diagram::Orientation::Horizontal);
+    diagram::Create(bitmap.Canvas(), {});
     return bitmap;
 }
 

@@ -36,10 +36,7 @@ using diagram::Orientation;
 TBitmap Expected(int circles, int sectors, int rayWidth,
                  Orientation orientation = Orientation::Horizontal) {
     TPicture picture;
-    TCanvas& canvas = picture.Canvas();
-    diagram::Clear(canvas);
-    diagram::DrawCircles(canvas, circles);
-    diagram::RestoreRays(canvas, sectors, rayWidth, orientation);
+    diagram::Create(picture.Canvas(), {circles, sectors, rayWidth, orientation});
     return TBitmap(*picture.Current());
 }
 

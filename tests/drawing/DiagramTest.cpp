@@ -125,17 +125,9 @@ TEST(RingStep, IntegerDivisionOfTheSurface) {
         EXPECT_EQ(diagram::RingStep(circles), step) << circles;
 }
 
-// The blank diagram as "Create" draws it: clear, white brush, circles, rays.
-void Create(TCanvas& canvas, int circles, int sectors, int width, Orientation orientation) {
-    diagram::Clear(canvas);
-    canvas.Brush.Color = clWhite;
-    diagram::DrawCircles(canvas, circles);
-    diagram::RestoreRays(canvas, sectors, width, orientation);
-}
-
 TBitmap Create(int circles, int sectors, int width, Orientation orientation) {
     TBitmap bitmap(500, 500, clWhite);
-    Create(bitmap.Canvas(), circles, sectors, width, orientation);
+    diagram::Create(bitmap.Canvas(), {circles, sectors, width, orientation});
     return bitmap;
 }
 
@@ -196,6 +188,24 @@ TEST(Create, OutOfRangeCountsStayQuickAndSound) {
     EXPECT_EQ(wide.Pixel(0, 0), clBlack); // a ray wider than the picture covers it all
 }
 
+// Create whitens the square of the given side before drawing, whatever was drawn there; the
+// discs take the white brush, whatever brush was set; beyond the square nothing changes.
+TEST(Create, WhitensTheSquareThenDrawsOnAWhiteBrush) {
+    for (const int side : {500, 300}) {
+        SCOPED_TRACE(side);
+        TBitmap bitmap(600, 600, clGreen);
+        TCanvas& canvas = bitmap.Canvas();
+        canvas.Brush.Color = clRed;
+        diagram::Create(canvas, {5, 4, 1, Orientation::Horizontal}, side);
+        EXPECT_EQ(bitmap.Pixel(2, 2), clWhite);          // a corner outside the circles
+        EXPECT_EQ(bitmap.Pixel(side - 3, 2), clWhite);   // the far corner of the square
+        EXPECT_EQ(bitmap.Pixel(125, 125), clWhite);      // inside the outer ring
+        EXPECT_EQ(bitmap.Pixel(side + 1, 560), clGreen); // beyond the square
+        EXPECT_EQ(canvas.Brush.Color, clWhite);
+        EXPECT_EQ(canvas.Pen.Width(), 1);
+    }
+}
+
 // What each command leaves on the canvas.
 TEST(Commands, CanvasStateLeftBehind) {
     TBitmap bitmap(500, 500);
@@ -222,10 +232,7 @@ TEST(Commands, CanvasStateLeftBehind) {
 // rays; on a smaller one everything beyond is clipped.
 TEST(Commands, OtherPictureSizes) {
     TBitmap large(800, 600, clGreen);
-    TCanvas& canvas = large.Canvas();
-    diagram::Clear(canvas);
-    diagram::DrawCircles(canvas, 5);
-    diagram::RestoreRays(canvas, 4, 10, Orientation::Horizontal);
+    diagram::Create(large.Canvas(), {5, 4, 10, Orientation::Horizontal});
     for (int y = 0; y < 600; ++y)
         for (int x = 0; x < 800; ++x)
             if (x >= 506 || y >= 506) {
@@ -235,9 +242,7 @@ TEST(Commands, OtherPictureSizes) {
     EXPECT_EQ(large.Pixel(600, 250), clGreen);
 
     TBitmap small(300, 300, clGreen);
-    diagram::Clear(small.Canvas());
-    diagram::DrawCircles(small.Canvas(), 5);
-    diagram::RestoreRays(small.Canvas(), 8, 3, Orientation::Vertical);
+    diagram::Create(small.Canvas(), {5, 8, 3, Orientation::Vertical});
     EXPECT_EQ(small.Pixel(0, 249), clBlack);
     EXPECT_EQ(small.Pixel(299, 250), clBlack);
     EXPECT_EQ(small.Pixel(299, 100), clWhite);

@@ -282,11 +282,7 @@ private:
 
 // The blank diagram as "Create" draws it.
 void Create(TBitmap& bitmap, int circles, int sectors, int width, Orientation orientation) {
-    TCanvas& canvas = bitmap.Canvas();
-    diagram::Clear(canvas);
-    canvas.Brush.Color = clWhite;
-    diagram::DrawCircles(canvas, circles);
-    diagram::RestoreRays(canvas, sectors, width, orientation);
+    diagram::Create(bitmap.Canvas(), {circles, sectors, width, orientation});
 }
 
 std::string Describe(int circles, int sectors, int width, Orientation orientation) {

@@ -16,10 +16,7 @@ namespace {
 // The blank diagram at start: 5 circles, one horizontal diameter 2 pixels wide.
 TBitmap BlankDiagram() {
     TBitmap bitmap(500, 500);
-    TCanvas& canvas = bitmap.Canvas();
-    diagram::Clear(canvas);
-    diagram::DrawCircles(canvas, 5);
-    diagram::RestoreRays(canvas, 2, 2, diagram::Orientation::Horizontal);
+    diagram::Create(bitmap.Canvas(), {});
     return bitmap;
 }
 
@@ -90,7 +87,6 @@ TBitmapFormat MaskFormat(int bits, std::uint32_t red, std::uint32_t green, std::
     format.RedMask = red;
     format.GreenMask = green;
     format.BlueMask = blue;
-    format.BitFields = true;
     return format;
 }
 
@@ -144,7 +140,7 @@ TEST_P(FillOnFewColours, PaintsTheNearestColourThatIsNoOutline) {
     FillSegment(canvas, 250, 25, TBrushStyle::bsSolid);
     canvas.Brush.Color = clRed;
     FillSegment(canvas, 250, 25, TBrushStyle::bsSolid);
-    const TColor red = TBitmap::ToColor(bitmap.DrawPixelAvoiding(clRed, clBlack));
+    const TColor red = TBitmap::ToColor(bitmap.NearestPixelAvoiding(clRed, clBlack));
     EXPECT_EQ(bitmap.Pixel(250, 25), red);
     EXPECT_EQ(bitmap.Pixel(10, 240), red);
 }

@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(Table, SplitLineTest, ::testing::ValuesIn(kSplitCases),
 // The split as the rings are tried one after the other, i = 1, 2, … n: the reference that
 // the search by halving must agree with for every count.
 std::optional<SplitLine> RingByRing(int circles, int x, int y) {
-    constexpr long double kTwoPi = 0xc.90fdaa22168c235p-2L * 2;
+    constexpr long double kTwoPi = diagram::kPi * 2;
     const long long dx = x - kCentre;
     const long long dy = y - kCentre;
     const long double r = std::sqrt(static_cast<long double>(dx * dx + dy * dy));
@@ -73,7 +73,7 @@ std::optional<SplitLine> RingByRing(int circles, int x, int y) {
     const long double sine = std::sin(static_cast<long double>(theta));
     const long double n = circles;
     for (int i = 1; i <= circles; ++i) {
-        const long double t = 500.0L * i / (2 * n);
+        const long double t = static_cast<long double>(diagram::kSize) * i / (2 * n);
         const long long px = diagram::RoundHalfEven(t * cosine);
         const long long py = diagram::RoundHalfEven(t * sine);
         if (std::llabs(dx) > std::llabs(px) || std::llabs(dy) > std::llabs(py))

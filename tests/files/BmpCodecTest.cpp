@@ -6,9 +6,12 @@
 #include "drawing/TCanvas.h"
 #include "files/BmpDecoder.h"
 #include "files/BmpEncoder.h"
+#include "files/BmpLayout.h"
+#include "files/FileErrors.h"
 
 #include <gtest/gtest.h>
 #include <numeric>
+#include <optional>
 
 namespace kvarnet {
 namespace {
@@ -16,13 +19,21 @@ namespace {
 using test::BmpBuilder;
 using test::Bytes;
 
-std::string DecodeError(const Bytes& file, std::size_t limit = kMaxPictureBytes) {
+// The message and the defect of the reader's refusal of `file`.
+struct Refusal {
+    std::string message;
+    std::optional<FileDefect> defect;
+};
+
+Refusal DecodeRefusal(const Bytes& file, std::size_t limit = kMaxPictureBytes) {
     try {
         DecodeBmp(file, limit);
+    } catch (const FileError& error) {
+        return {error.what(), error.Defect()};
     } catch (const Error& error) {
-        return error.what();
+        return {error.what(), std::nullopt};
     }
-    return "(decoded)";
+    return {"(decoded)", std::nullopt};
 }
 
 // An 8-bit picture, 5 × 3, with a table of 4 colours and every index used.
@@ -45,90 +56,92 @@ struct ErrorCase {
     const char* name;
     std::function<Bytes()> file;
     const char* message;
+    FileDefect defect;
 };
 
 void PrintTo(const ErrorCase& c, std::ostream* out) {
-    *out << c.name << ": \"" << c.message << '"';
+    *out << c.name << ": \"" << c.message << "\" (" << DefectName(c.defect) << ')';
 }
 
 const char* const kRead = "Stream read error";
 const char* const kInvalid = "Bitmap image is not valid";
 
 const ErrorCase kErrorCases[] = {
-    {"ShorterThanFileHeader", [] { return Bytes(13, 'B'); }, kRead},
+    {"ShorterThanFileHeader", [] { return Bytes(13, 'B'); }, kRead, FileDefect::Truncated},
     {"NotBM",
      [] {
          Bytes f = Pal8().Build();
          f[1] = 'A';
          return f;
      },
-     kInvalid},
-    {"NotBMButShort", [] { return Bytes{'B', 'A', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}; }, kInvalid},
+     kInvalid, FileDefect::NotBmp},
+    {"NotBMButShort", [] { return Bytes{'B', 'A', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}; }, kInvalid,
+     FileDefect::NotBmp},
     {"HeaderSizeMissing", [] { return Bytes{'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 40}; },
-     kRead},
+     kRead, FileDefect::Truncated},
     {"HeaderSizeUnknown",
      [] {
          BmpBuilder b = Pal8();
          b.headerSize = 16;
          return b.Build();
      },
-     kInvalid},
+     kInvalid, FileDefect::HeaderSize},
     {"HeaderLongerThanFile",
      [] {
          Bytes f = Pal8().Build();
          f[16] = f[17] = 0xFF;
          return f;
      },
-     kRead},
+     kRead, FileDefect::Truncated},
     {"TwoPlanes",
      [] {
          BmpBuilder b = Pal8();
          b.planes = 2;
          return b.Build();
      },
-     kInvalid},
+     kInvalid, FileDefect::Planes},
     {"TwoBitsPerPixel",
      [] {
          BmpBuilder b = Pal8();
          b.bitCount = 2;
          return b.Build();
      },
-     kInvalid},
+     kInvalid, FileDefect::BitCount},
     {"RunLengthOf24Bits",
      [] {
          BmpBuilder b;
          b.compression = 1;
          return b.Build();
      },
-     kInvalid},
+     kInvalid, FileDefect::Compression},
     {"JpegInside",
      [] {
          BmpBuilder b;
          b.compression = 4;
          return b.Build();
      },
-     kInvalid},
+     kInvalid, FileDefect::Compression},
     {"ZeroWidth",
      [] {
          BmpBuilder b;
          b.width = 0;
          return b.Build();
      },
-     kInvalid},
+     kInvalid, FileDefect::Size},
     {"NegativeWidth",
      [] {
          BmpBuilder b;
          b.width = -4;
          return b.Build();
      },
-     kInvalid},
+     kInvalid, FileDefect::Size},
     {"ZeroHeight",
      [] {
          BmpBuilder b;
          b.height = 0;
          return b.Build();
      },
-     kInvalid},
+     kInvalid, FileDefect::Size},
     {"TopDownRunLength",
      [] {
          BmpBuilder b = Pal8();
@@ -136,7 +149,7 @@ const ErrorCase kErrorCases[] = {
          b.height = -3;
          return b.Build();
      },
-     kInvalid},
+     kInvalid, FileDefect::TopDownRunLength},
     {"MaskNotOneRun",
      [] {
          BmpBuilder b;
@@ -145,7 +158,7 @@ const ErrorCase kErrorCases[] = {
          b.masks = {0xFF00FF, 0xFF00, 0};
          return b.Build();
      },
-     kInvalid},
+     kInvalid, FileDefect::Masks},
     {"MasksOverlap",
      [] {
          BmpBuilder b;
@@ -154,7 +167,7 @@ const ErrorCase kErrorCases[] = {
          b.masks = {0xFF, 0xFF, 0};
          return b.Build();
      },
-     kInvalid},
+     kInvalid, FileDefect::Masks},
     {"MaskWiderThan16Bits",
      [] {
          BmpBuilder b;
@@ -163,14 +176,14 @@ const ErrorCase kErrorCases[] = {
          b.masks = {0x1F0000, 0x7E0, 0x1F};
          return b.Build();
      },
-     kInvalid},
+     kInvalid, FileDefect::Masks},
     {"ColorTableLongerThanFile",
      [] {
          BmpBuilder b = Pal8();
          b.colorsUsed = 0x40000000;
          return b.Build();
      },
-     kRead},
+     kRead, FileDefect::Truncated},
     {"PictureOverMemoryLimit",
      [] {
          BmpBuilder b;
@@ -178,7 +191,7 @@ const ErrorCase kErrorCases[] = {
          b.height = 8192;
          return b.Build();
      },
-     "System Error.  Code: 12.\r\nCannot allocate memory"},
+     "System Error.  Code: 12.\r\nCannot allocate memory", FileDefect::PictureTooLarge},
     {"LargestSizes",
      [] {
          BmpBuilder b;
@@ -186,13 +199,16 @@ const ErrorCase kErrorCases[] = {
          b.height = -0x7FFFFFFF;
          return b.Build();
      },
-     "System Error.  Code: 12.\r\nCannot allocate memory"},
+     "System Error.  Code: 12.\r\nCannot allocate memory", FileDefect::PictureTooLarge},
 };
 
 class DecodeErrorTest : public testing::TestWithParam<ErrorCase> {};
 
-TEST_P(DecodeErrorTest, RefusedWithItsMessage) {
-    EXPECT_EQ(DecodeError(GetParam().file()), GetParam().message);
+TEST_P(DecodeErrorTest, RefusedWithItsMessageAndDefect) {
+    const Refusal refusal = DecodeRefusal(GetParam().file());
+    EXPECT_EQ(refusal.message, GetParam().message);
+    ASSERT_TRUE(refusal.defect.has_value());
+    EXPECT_EQ(DefectName(*refusal.defect), std::string(DefectName(GetParam().defect)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, DecodeErrorTest, testing::ValuesIn(kErrorCases),
@@ -223,7 +239,9 @@ TEST(DecodeTest, EveryTruncationInsideHeadersIsStreamReadError) {
         const std::size_t headersEnd = file.size() - builder.pixels.size();
         for (std::size_t length = 1; length < headersEnd; ++length) {
             const Bytes prefix(file.begin(), file.begin() + static_cast<long>(length));
-            ASSERT_EQ(DecodeError(prefix), kRead) << "length " << length;
+            const Refusal refusal = DecodeRefusal(prefix);
+            ASSERT_EQ(refusal.message, kRead) << "length " << length;
+            ASSERT_EQ(refusal.defect, FileDefect::Truncated) << "length " << length;
         }
         EXPECT_NO_THROW(DecodeBmp(Bytes(file.begin(), file.begin() + headersEnd)));
     }
@@ -256,24 +274,33 @@ TEST(DecodeTest, IndexBeyondTheTableIsBlack) {
 }
 
 // The file header's pixel offset is used when it lies past the colour table and inside the
-// file; otherwise the pixels follow the table.
-TEST(DecodeTest, PixelDataOffset) {
-    BmpBuilder gap = Pal8();
-    gap.gap = 6;
-    EXPECT_EQ(At(DecodeBmp(gap.Build()), 2, 2), RgbColor(0xC8, 0, 0));
+// file; otherwise the pixels follow the table. Each row changes the 8-bit picture's file.
+struct PixelOffsetCase {
+    const char* name;
+    std::function<void(BmpBuilder&)> change;
+};
 
-    BmpBuilder insideTable = Pal8();
-    insideTable.dataOffset = 60;
-    EXPECT_EQ(At(DecodeBmp(insideTable.Build()), 2, 2), RgbColor(0xC8, 0, 0));
-
-    BmpBuilder pastEnd = Pal8();
-    pastEnd.dataOffset = 5000;
-    EXPECT_EQ(At(DecodeBmp(pastEnd.Build()), 2, 2), RgbColor(0xC8, 0, 0));
-
-    BmpBuilder atEnd = Pal8();
-    atEnd.dataOffset = static_cast<std::int64_t>(atEnd.Build().size());
-    EXPECT_EQ(At(DecodeBmp(atEnd.Build()), 2, 2), RgbColor(0xC8, 0, 0));
+void PrintTo(const PixelOffsetCase& c, std::ostream* out) {
+    *out << c.name;
 }
+
+const PixelOffsetCase kPixelOffsetCases[] = {
+    {"GapAfterTable", [](BmpBuilder& b) { b.gap = 6; }},
+    {"InsideTable", [](BmpBuilder& b) { b.dataOffset = 60; }},
+    {"PastEnd", [](BmpBuilder& b) { b.dataOffset = 5000; }},
+    {"AtEnd", [](BmpBuilder& b) { b.dataOffset = static_cast<std::int64_t>(b.Build().size()); }},
+};
+
+class PixelOffsetTest : public testing::TestWithParam<PixelOffsetCase> {};
+
+TEST_P(PixelOffsetTest, PixelsFound) {
+    BmpBuilder b = Pal8();
+    GetParam().change(b);
+    EXPECT_EQ(At(DecodeBmp(b.Build()), 2, 2), RgbColor(0xC8, 0, 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, PixelOffsetTest, testing::ValuesIn(kPixelOffsetCases),
+                         [](const auto& info) { return info.param.name; });
 
 // Over 8 bits a colour table is optional: one the header declares but that would reach past
 // the pixel offset is not there, and the pixels are read from the offset.
@@ -302,16 +329,18 @@ TEST(DecodeTest, DeepPictureTableThatIsHeld) {
     BmpBuilder held = plain;
     held.colorsUsed = 2;
     held.colorTable = {0x102030, 0x405060};
-    EXPECT_TRUE(SamePixels(DecodeBmp(held.Build()), expected));
-    held.dataOffset = 0;
-    EXPECT_TRUE(SamePixels(DecodeBmp(held.Build()), expected));
-    held.dataOffset = 5000;
-    EXPECT_TRUE(SamePixels(DecodeBmp(held.Build()), expected));
+    // The offset past the table (-1: the builder's own), none, and outside the file.
+    for (const std::int64_t offset : {-1, 0, 5000}) {
+        held.dataOffset = offset;
+        EXPECT_TRUE(SamePixels(DecodeBmp(held.Build()), expected)) << offset;
+    }
 
     BmpBuilder absent = plain;
     absent.colorsUsed = 0x10000;
     absent.dataOffset = 5000;
-    EXPECT_EQ(DecodeError(absent.Build()), kRead);
+    const Refusal refusal = DecodeRefusal(absent.Build());
+    EXPECT_EQ(refusal.message, kRead);
+    EXPECT_EQ(refusal.defect, FileDefect::Truncated);
 }
 
 TEST(DecodeTest, RowOrder) {
@@ -333,7 +362,7 @@ TEST(DecodeTest, MasksWidenToFullRange) {
     EXPECT_EQ(At(picture, 0, 0), clWhite);
     EXPECT_EQ(At(picture, 1, 0), RgbColor(0x84, 0x82, 0x84));
     EXPECT_EQ(picture.Format().BitsPerPixel, 16);
-    EXPECT_TRUE(picture.Format().BitFields);
+    EXPECT_TRUE(LayoutOf(picture.Format()).BitFields);
 }
 
 TEST(DecodeTest, MasksInsideALongHeader) {

@@ -6,12 +6,14 @@
 #include "drawing/Error.h"
 #include "files/BmpEncoder.h"
 #include "files/BmpFile.h"
+#include "files/FileErrors.h"
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <optional>
 #include <unistd.h>
 
 namespace kvarnet {
@@ -43,9 +45,13 @@ TEST_P(OpenOutOfMemory, GivesTheSystemErrorOfCode12) {
     }
     TBitmap picture(2, 2, clRed);
     std::string message = "(no error)";
+    std::optional<FileDefect> defect;
     FailAllocationsFrom(GetParam().failFrom);
     try {
         LoadBmpFile(path, picture);
+    } catch (const FileError& error) {
+        message = error.what();
+        defect = error.Defect();
     } catch (const Error& error) {
         message = error.what();
     } catch (const std::exception& error) {
@@ -54,6 +60,7 @@ TEST_P(OpenOutOfMemory, GivesTheSystemErrorOfCode12) {
     FailAllocationsFrom(0);
     std::filesystem::remove(path);
     EXPECT_EQ(message, "System Error.  Code: 12.\r\n" + std::string(std::strerror(ENOMEM)));
+    EXPECT_EQ(defect, FileDefect::OutOfMemory);
     EXPECT_EQ(picture.Width(), 2);
     EXPECT_EQ(picture.Pixel(1, 1), clRed);
 }

@@ -7,6 +7,8 @@
 #include "drawing/MaskChannel.h"
 #include "files/BmpDecoder.h"
 #include "files/BmpEncoder.h"
+#include "files/BmpLayout.h"
+#include "files/FileErrors.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -130,12 +132,12 @@ TEST(BmpSuiteTest, GoodFilesShowTheirReferencePicture) {
 TEST(BmpSuiteTest, GoodFileFormats) {
     SKIP_WITHOUT_SUITE();
     EXPECT_EQ(Decode("g/pal8.bmp").Format().ColorTable.size(), 252u);
-    EXPECT_EQ(Decode("g/pal8os2.bmp").Format().Header, THeaderKind::hkCore);
+    EXPECT_EQ(LayoutOf(Decode("g/pal8os2.bmp").Format()).Header, THeaderKind::hkCore);
     EXPECT_EQ(Decode("g/pal4.bmp").Format().BitsPerPixel, 4);
     EXPECT_EQ(Decode("g/pal1bg.bmp").Pixel(0, 0) != Decode("g/pal1.bmp").Pixel(0, 0), true);
     const TBitmap bits565 = Decode("g/rgb16-565.bmp");
     EXPECT_EQ(bits565.Format().GreenMask, 0x07E0u);
-    EXPECT_TRUE(bits565.Format().BitFields);
+    EXPECT_TRUE(LayoutOf(bits565.Format()).BitFields);
     EXPECT_EQ(Decode("g/rgb16.bmp").PixelFormat(), TPixelFormat::pf15bit);
     const TBitmap odd = Decode("g/pal8w125.bmp");
     EXPECT_EQ(odd.Width(), 125);
@@ -190,21 +192,28 @@ TEST(BmpSuiteTest, QuestionableAndBadFilesDecodedOrRefused) {
 
 TEST(BmpSuiteTest, BadFilesRefusedForTheirReason) {
     SKIP_WITHOUT_SUITE();
-    const std::pair<const char*, const char*> cases[] = {
-        {"b/badplanes.bmp", "Bitmap image is not valid"},
-        {"b/badbitcount.bmp", "Bitmap image is not valid"},
-        {"b/badwidth.bmp", "Bitmap image is not valid"},
-        {"b/rletopdown.bmp", "Bitmap image is not valid"},
-        {"b/badpalettesize.bmp", "Stream read error"},
-        {"b/reallybig.bmp", "System Error.  Code: 12.\r\nCannot allocate memory"},
+    struct Case {
+        const char* file;
+        const char* message;
+        FileDefect defect;
     };
-    for (const auto& [file, message] : cases) {
-        SCOPED_TRACE(file);
+    const Case cases[] = {
+        {"b/badplanes.bmp", "Bitmap image is not valid", FileDefect::Planes},
+        {"b/badbitcount.bmp", "Bitmap image is not valid", FileDefect::BitCount},
+        {"b/badwidth.bmp", "Bitmap image is not valid", FileDefect::Size},
+        {"b/rletopdown.bmp", "Bitmap image is not valid", FileDefect::TopDownRunLength},
+        {"b/badpalettesize.bmp", "Stream read error", FileDefect::Truncated},
+        {"b/reallybig.bmp", "System Error.  Code: 12.\r\nCannot allocate memory",
+         FileDefect::PictureTooLarge},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
         try {
-            Decode(file);
+            Decode(c.file);
             ADD_FAILURE() << "decoded";
-        } catch (const Error& error) {
-            EXPECT_STREQ(error.what(), message);
+        } catch (const FileError& error) {
+            EXPECT_STREQ(error.what(), c.message);
+            EXPECT_STREQ(DefectName(error.Defect()), DefectName(c.defect));
         }
     }
 }

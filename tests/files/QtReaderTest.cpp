@@ -6,6 +6,7 @@
 #include "drawing/TCanvas.h"
 #include "files/BmpDecoder.h"
 #include "files/BmpEncoder.h"
+#include "files/BmpLayout.h"
 
 #include <QImage>
 #include <filesystem>
@@ -48,7 +49,10 @@ int DifferentPixels(const TBitmap& picture, const QImage& image) {
 
 // A picture in the given format with a diagram drawn on it in colours it must round.
 TBitmap Drawn(TBitmapFormat format, THeaderKind header = THeaderKind::hkInfo) {
-    format.Header = header;
+    auto layout = std::make_shared<BmpLayout>();
+    layout->BitFields = LayoutOf(format).BitFields;
+    layout->Header = header;
+    format.File = std::move(layout);
     TBitmap picture(37, 23, clWhite);
     picture.SetFormat(format);
     picture.Canvas().Brush.Color = clWhite;
@@ -78,7 +82,9 @@ TBitmapFormat Masked(int bits, std::uint32_t r, std::uint32_t g, std::uint32_t b
     format.RedMask = r;
     format.GreenMask = g;
     format.BlueMask = b;
-    format.BitFields = fields;
+    auto layout = std::make_shared<BmpLayout>();
+    layout->BitFields = fields;
+    format.File = std::move(layout);
     return format;
 }
 

@@ -1,5 +1,6 @@
 # bmpconv on files of the fuzz corpus: a run-length encoded file copied byte for byte, its
-# PAM header and info, and a refused file with the editor's message and exit status 1.
+# PAM header and info, and a refused file with the editor's message, exit status 1 and (info) its
+# defect.
 # Run as: cmake -DBMPCONV=… -DCORPUS=… -DOUT=… -P BmpconvTest.cmake
 
 cmake_minimum_required(VERSION 3.25)
@@ -38,4 +39,11 @@ execute_process(COMMAND ${BMPCONV} topam ${CORPUS}/finding-overlapping-masks.bmp
                 RESULT_VARIABLE status ERROR_VARIABLE error)
 if(NOT status EQUAL 1 OR NOT error STREQUAL "Bitmap image is not valid\n")
     message(FATAL_ERROR "refused file: status ${status}, message '${error}'")
+endif()
+
+execute_process(COMMAND ${BMPCONV} info ${CORPUS}/finding-overlapping-masks.bmp
+                OUTPUT_VARIABLE info ERROR_VARIABLE error RESULT_VARIABLE status)
+if(NOT status EQUAL 1 OR NOT error STREQUAL "Bitmap image is not valid\n"
+   OR NOT info MATCHES "refused +masks\n")
+    message(FATAL_ERROR "info on a refused file: status ${status}, message '${error}':\n${info}")
 endif()

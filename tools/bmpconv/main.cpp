@@ -4,12 +4,15 @@
 //   bmpconv topam FILE OUT.pam  the decoded picture as a PAM file (P7, RGB, maxval 255)
 //   bmpconv copy IN.bmp OUT.bmp read and write back as the editor's Save would
 //
-// A file the editor refuses gives its message on standard error and exit status 1.
+// A file the editor refuses gives its message on standard error and exit status 1; info
+// also prints the defect found on standard output, as "refused             <defect>".
 
 #include "drawing/Error.h"
 #include "files/BmpDecoder.h"
 #include "files/BmpFile.h"
 #include "files/BmpHeader.h"
+#include "files/BmpLayout.h"
+#include "files/FileErrors.h"
 
 #include <cstdio>
 #include <fstream>
@@ -43,7 +46,21 @@ const char* CompressionName(std::uint32_t compression) {
     }
 }
 
+void PrintInfo(const std::string& path);
+
+// The header fields and format, and for a refused file the defect found before the error
+// goes on to standard error.
 void Info(const std::string& path) {
+    try {
+        PrintInfo(path);
+    } catch (const FileError& error) {
+        std::printf("refused             %s\n", DefectName(error.Defect()));
+        std::fflush(stdout);
+        throw;
+    }
+}
+
+void PrintInfo(const std::string& path) {
     const ByteBuffer file = ReadFileBytes(path);
     std::printf("file size           %zu bytes\n", file.size());
     if (file.empty()) {
@@ -79,11 +96,12 @@ void Info(const std::string& path) {
     std::printf("picture format      %d bits per pixel", format.BitsPerPixel);
     if (!format.ColorTable.empty())
         std::printf(", %zu table colours", format.ColorTable.size());
-    if (format.BitFields)
+    const BmpLayout& layout = LayoutOf(format);
+    if (layout.BitFields)
         std::printf(", masks written");
-    if (format.Header == THeaderKind::hkCore)
+    if (layout.Header == THeaderKind::hkCore)
         std::printf(", core header");
-    if (format.EncodedFile)
+    if (KeptFileOf(format) != nullptr)
         std::printf(", written back byte for byte until drawn on");
     std::printf("\n");
 }

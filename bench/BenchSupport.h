@@ -1,0 +1,81 @@
+#pragma once
+
+// What the benchmarks share: the processor-time clock, quantiles of samples and two
+// contenders timed round by round. The pictures they work on are in BenchPictures.h.
+
+#include <algorithm>
+#include <cstddef>
+#include <ctime>
+#include <utility>
+#include <vector>
+
+namespace kvarnet::bench {
+
+// Processor time of this thread in seconds, the system's work for it included: on a machine
+// shared with other work it shows the cost of an operation without the time the thread
+// waited its turn.
+inline double ThreadSeconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+inline double ThreadMicroseconds() {
+    return ThreadSeconds() * 1e6;
+}
+
+// The thread's processor time that one call of `work` takes, in seconds.
+template <typename Work>
+double ThreadSecondsOf(Work&& work) {
+    const double start = ThreadSeconds();
+    std::forward<Work>(work)();
+    return ThreadSeconds() - start;
+}
+
+// The q-th quantile of the samples, 0 <= q <= 1, interpolated between the two nearest ones
+// (0.5 the median, of an even count the mean of the middle two); 0 for no samples.
+inline double Quantile(std::vector<double> samples, double q) {
+    if (samples.empty())
+        return 0;
+    std::sort(samples.begin(), samples.end());
+    const double at = q * static_cast<double>(samples.size() - 1);
+    const auto below = static_cast<std::size_t>(at);
+    const std::size_t above = std::min(below + 1, samples.size() - 1);
+    return samples[below] + (samples[above] - samples[below]) * (at - static_cast<double>(below));
+}
+
+inline double Median(std::vector<double> samples) {
+    return Quantile(std::move(samples), 0.5);
+}
+
+// One call each of `a` and `b`, `a` first when `aFirst`: the thread's processor time of each,
+// in seconds.
+template <typename A, typename B>
+std::pair<double, double> TimeBoth(bool aFirst, A& a, B& b) {
+    if (aFirst) {
+        const double timeA = ThreadSecondsOf(a);
+        return {timeA, ThreadSecondsOf(b)};
+    }
+    const double timeB = ThreadSecondsOf(b);
+    return {ThreadSecondsOf(a), timeB};
+}
+
+// The median of per-round ratios of a's time to b's: a and b each run `repeats` times a
+// round, in alternating order, so that the noise of a shared machine falls on both alike.
+template <typename A, typename B>
+double InterleavedRatio(int rounds, int repeats, A a, B b) {
+    std::vector<double> ratios;
+    for (int round = 0; round < rounds; ++round) {
+        double timeA = 0;
+        double timeB = 0;
+        for (int i = 0; i < repeats; ++i) {
+            const auto [oneA, oneB] = TimeBoth((round + i) % 2 == 0, a, b);
+            timeA += oneA;
+            timeB += oneB;
+        }
+        ratios.push_back(timeA / timeB);
+    }
+    return Median(std::move(ratios));
+}
+
+} // namespace kvarnet::bench
