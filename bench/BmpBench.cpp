@@ -319,6 +319,8 @@ void RegisterFileBenchmarks() {
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
     }
+}
+
 // A photo-like 8-bit picture: a full table of 256 colours along a winding path through the
 // colour cube, neighbouring entries alike, and indexes that follow smooth waves with noise,
 // so that nearly every pixel differs from the one before. Also as Qt's indexed image.
