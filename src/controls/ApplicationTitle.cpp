@@ -1,4 +1,4 @@
-#include "app/ApplicationTitle.h"
+#include "controls/ApplicationTitle.h"
 
 #include <QCoreApplication>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/TApplication.h"
+#include "controls/TApplication.h"
 
 #include <QObject>
 

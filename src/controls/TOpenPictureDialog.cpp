@@ -1,4 +1,4 @@
-#include "app/TOpenPictureDialog.h"
+#include "controls/TOpenPictureDialog.h"
 
 #include "drawing/Error.h"
 #include "files/BmpFile.h"

@@ -1,4 +1,4 @@
-#include "app/TSavePictureDialog.h"
+#include "controls/TSavePictureDialog.h"
 
 #include <QFileInfo>
 #include <QMessageBox>

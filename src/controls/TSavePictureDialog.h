@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/TOpenPictureDialog.h"
+#include "controls/TOpenPictureDialog.h"
 
 namespace kvarnet {
 

@@ -2,10 +2,10 @@
 // platform: what each dialog proposes and remembers, what opening and saving change in the
 // window, the preview pane, and the error box of a file that cannot be read.
 
-#include "app/TApplication.h"
-#include "app/TImage.h"
-#include "app/TSavePictureDialog.h"
 #include "app/TfrmMain.h"
+#include "controls/TApplication.h"
+#include "controls/TImage.h"
+#include "controls/TSavePictureDialog.h"
 #include "drawing/TCanvas.h"
 #include "files/BmpDecoder.h"
 #include "files/BmpEncoder.h"

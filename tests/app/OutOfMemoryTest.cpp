@@ -5,10 +5,10 @@
 // the error box far smaller ones.
 #include "AllocationFailures.h"
 #include "ModalAnswerer.h"
-#include "app/ApplicationTitle.h"
-#include "app/TColorGrid.h"
-#include "app/TImage.h"
 #include "app/TfrmMain.h"
+#include "controls/ApplicationTitle.h"
+#include "controls/TColorGrid.h"
+#include "controls/TImage.h"
 #include "drawing/TBitmap.h"
 
 #include <QLabel>

@@ -1,9 +1,9 @@
 #include "app/TfrmMain.h"
 
-#include "app/TColorGrid.h"
-#include "app/TImage.h"
-#include "app/TShape.h"
-#include "app/TSpinEdit.h"
+#include "controls/TColorGrid.h"
+#include "controls/TImage.h"
+#include "controls/TShape.h"
+#include "controls/TSpinEdit.h"
 #include "drawing/Diagram.h"
 #include "drawing/TCanvas.h"
 #include "info/TfrmAbout.h"
