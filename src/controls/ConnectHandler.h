@@ -17,4 +17,20 @@ QMetaObject::Connection ConnectHandler(Sender* sender, Signal signal, QObject* c
                             [handler] { TApplication::RunHandler(handler); });
 }
 
+// Connects a signal to a handler of the form that is given the object which raised it.
+template <typename Form, typename Source, typename Signal>
+void Wire(Form* form, Source* source, Signal signal, void (Form::*handler)(QObject*)) {
+    ConnectHandler(source, signal, form, [form, source, handler] { (form->*handler)(source); });
+}
+
+// Connects a mouse signal to a handler of the form that is given the object which raised it and
+// the signal's arguments, under the event loop's error guard.
+template <typename Form, typename Source, typename... Signal, typename... Args>
+void WireMouse(Form* form, Source* source, void (Source::*signal)(Signal...),
+               void (Form::*handler)(QObject*, Args...)) {
+    QObject::connect(source, signal, form, [form, source, handler](Args... args) {
+        TApplication::RunHandler([&] { (form->*handler)(source, args...); });
+    });
+}
+
 } // namespace kvarnet
