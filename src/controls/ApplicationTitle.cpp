@@ -18,10 +18,4 @@ QString ApplicationTitle() {
     return ApplicationTitleFrom(QCoreApplication::applicationFilePath());
 }
 
-QString ErrorBoxText(const QString& message) {
-    if (!message.isEmpty() && message.back() > u'.')
-        return message + u'.';
-    return message;
-}
-
 } // namespace kvarnet

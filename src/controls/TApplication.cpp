@@ -1,6 +1,7 @@
 #include "controls/TApplication.h"
 
 #include "controls/ApplicationTitle.h"
+#include "controls/ErrorBoxText.h"
 
 #include <QLibraryInfo>
 #include <QLocale>

@@ -1,7 +1,8 @@
 #include "info/TfrmAbout.h"
 
+#include "controls/CentreOnScreen.h"
+#include "controls/Look.h"
 #include "info/InfoTexts.h"
-#include "info/InfoWindow.h"
 
 #include <QImage>
 #include <QLabel>
@@ -29,8 +30,8 @@ TfrmAbout::TfrmAbout(QWidget* parent)
     setAttribute(Qt::WA_QuitOnClose, false);
     setWindowTitle(QStringLiteral("О программе"));
     setFixedSize(419, 154);
-    setFont(InfoFont());
-    UseButtonFace(this);
+    setFont(WindowFont());
+    UseButtonFace(this, true);
 
     // The picture is a 24-bit bitmap of exactly the control's size, shown unscaled.
     imgAuthor = new QLabel(this);

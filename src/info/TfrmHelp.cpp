@@ -1,7 +1,8 @@
 #include "info/TfrmHelp.h"
 
+#include "controls/CentreOnScreen.h"
+#include "controls/Look.h"
 #include "info/InfoTexts.h"
-#include "info/InfoWindow.h"
 
 #include <QEvent>
 #include <QPlainTextEdit>
@@ -35,8 +36,8 @@ TfrmHelp::TfrmHelp(QWidget* parent)
     setAttribute(Qt::WA_QuitOnClose, false);
     setWindowTitle(QStringLiteral("Помощь"));
     setFixedSize(371, 345);
-    setFont(InfoFont());
-    UseButtonFace(this);
+    setFont(WindowFont());
+    UseButtonFace(this, true);
 
     // The tab control only switches texts: its pages stay empty, and the one memo lies on top
     // of them, below the row of tabs.

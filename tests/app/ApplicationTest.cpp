@@ -1,5 +1,6 @@
 #include "controls/ApplicationTitle.h"
 #include "controls/ConnectHandler.h"
+#include "controls/ErrorBoxText.h"
 #include "controls/TApplication.h"
 #include "drawing/Error.h"
 #include "info/TfrmAbout.h"
