@@ -10,6 +10,7 @@
 #include "controls/TColorGrid.h"
 #include "controls/TGroupBox.h"
 #include "controls/TImage.h"
+#include "controls/TOpenPictureDialog.h"
 #include "controls/TSavePictureDialog.h"
 #include "controls/TShape.h"
 #include "controls/TSpinEdit.h"

@@ -5,6 +5,7 @@
 #include "app/TfrmMain.h"
 #include "controls/TApplication.h"
 #include "controls/TImage.h"
+#include "controls/TOpenPictureDialog.h"
 #include "controls/TSavePictureDialog.h"
 #include "drawing/TCanvas.h"
 #include "files/BmpDecoder.h"

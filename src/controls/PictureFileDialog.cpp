@@ -1,0 +1,196 @@
+#include "controls/PictureFileDialog.h"
+
+#include "drawing/Error.h"
+#include "files/BmpFile.h"
+
+#include <QCompleter>
+#include <QDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QShowEvent>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <optional>
+#include <sys/stat.h>
+#include <utility>
+
+namespace kvarnet {
+
+namespace {
+
+constexpr int kPreviewSide = 160;
+
+// The picture of a file as the editor would open it, or nothing for anything the reader
+// refuses or that is no plain file.
+std::optional<TBitmap> ReadPicture(const QString& path) {
+    if (!QFileInfo(path).isFile())
+        return std::nullopt;
+    try {
+        return ReadBmpFile(QFile::encodeName(path).toStdString());
+    } catch (const std::exception&) {
+    }
+    return std::nullopt;
+}
+
+// The picture scaled to fit a square of `side` pixels, never enlarged; the picture's pixels
+// are read where they are, without a full-size copy.
+QImage Fitted(const TBitmap& picture, int side) {
+    const QImage view(reinterpret_cast<const uchar*>(picture.ScanLine(0)), picture.Width(),
+                      picture.Height(),
+                      static_cast<qsizetype>(picture.Width()) * qsizetype{sizeof(TBitmap::Pixel32)},
+                      QImage::Format_RGB32);
+    if (picture.Width() <= side && picture.Height() <= side)
+        return view.copy();
+    return view.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+
+} // namespace
+
+PictureFileDialog::PictureFileDialog(QWidget* parent, const QString& title, AcceptMode mode)
+    : QFileDialog(parent, title), fileName_(QStringLiteral("Диаграмма")) {
+    setOption(DontUseNativeDialog);
+    setAcceptMode(mode);
+    setNameFilter(QStringLiteral("Bitmaps (*.bmp)"));
+    setDefaultSuffix(QStringLiteral("bmp"));
+    setSizeGripEnabled(true);
+
+    auto* pane = new QWidget(this);
+    pane->setObjectName(QStringLiteral("pnlPreview"));
+    auto* column = new QVBoxLayout(pane);
+    column->setContentsMargins(0, 0, 0, 0);
+    imgPreview = new QLabel(pane);
+    imgPreview->setObjectName(QStringLiteral("imgPreview"));
+    imgPreview->setFixedSize(kPreviewSide, kPreviewSide);
+    imgPreview->setFrameShape(QFrame::StyledPanel);
+    imgPreview->setAlignment(Qt::AlignCenter);
+    lblPreviewSize = new QLabel(pane);
+    lblPreviewSize->setObjectName(QStringLiteral("lblPreviewSize"));
+    lblPreviewSize->setAlignment(Qt::AlignCenter);
+    btnPreview = new QPushButton(QStringLiteral("Просмотр..."), pane);
+    btnPreview->setObjectName(QStringLiteral("btnPreview"));
+    btnPreview->setAutoDefault(false);
+    btnPreview->setEnabled(false);
+    column->addWidget(imgPreview);
+    column->addWidget(lblPreviewSize);
+    column->addWidget(btnPreview);
+    column->addStretch();
+    // The toolkit's dialog lays itself out on a grid; the pane takes a column of its own.
+    if (auto* grid = qobject_cast<QGridLayout*>(layout()))
+        grid->addWidget(pane, 0, grid->columnCount(), grid->rowCount(), 1);
+
+    connect(this, &QFileDialog::currentChanged, this, &PictureFileDialog::SelectionChanged);
+    connect(btnPreview, &QPushButton::clicked, this, &PictureFileDialog::ShowLarger);
+}
+
+bool PictureFileDialog::Execute() {
+    showing_ = true;
+    for (const auto& [completer, field] : std::as_const(detachedCompleters_))
+        if (completer && field)
+            completer->setWidget(field);
+    detachedCompleters_.clear();
+    const QFileInfo current(fileName_);
+    if (current.isAbsolute())
+        setDirectory(current.absolutePath());
+    pending_ = current.isAbsolute() ? current.absoluteFilePath() : QString();
+    selectFile(current.fileName());
+    const int result = exec();
+    showing_ = false;
+    if (result != Accepted)
+        return false;
+    const QStringList files = selectedFiles();
+    if (files.isEmpty())
+        return false;
+    fileName_ = files.front();
+    return true;
+}
+
+void PictureFileDialog::showEvent(QShowEvent* event) {
+    QFileDialog::showEvent(event);
+    // The dialog shows first; the preview, which may take a while for a large picture,
+    // follows from the event loop.
+    QTimer::singleShot(0, this, [this] {
+        showing_ = false;
+        if (isVisible())
+            ShowPreview(pending_);
+    });
+}
+
+void PictureFileDialog::SelectionChanged(const QString& path) {
+    pending_ = path;
+    if (!showing_)
+        ShowPreview(path);
+}
+
+void PictureFileDialog::done(int result) {
+    for (QCompleter* completer : findChildren<QCompleter*>()) {
+        if (QWidget* field = completer->widget()) {
+            detachedCompleters_.append({completer, field});
+            completer->setWidget(nullptr);
+        }
+    }
+    QFileDialog::done(result);
+}
+
+void PictureFileDialog::ShowPreview(const QString& path) {
+    FileState state;
+    state.path = path;
+    struct stat info {};
+    if (!path.isEmpty() && ::stat(QFile::encodeName(path).constData(), &info) == 0) {
+        state.device = info.st_dev;
+        state.inode = info.st_ino;
+        state.size = info.st_size;
+        state.modified = qint64{info.st_mtim.tv_sec} * 1000000000 + info.st_mtim.tv_nsec;
+    }
+    if (state == previewOf_ && !path.isEmpty())
+        return;
+    previewOf_ = state;
+    preview_ = {};
+    pictureSize_ = {};
+    if (const std::optional<TBitmap> picture = ReadPicture(path); picture && !picture->Empty()) {
+        preview_ = Fitted(*picture, kPreviewSide - 4);
+        pictureSize_ = QSize(picture->Width(), picture->Height());
+    }
+    btnPreview->setEnabled(!preview_.isNull());
+    if (preview_.isNull()) {
+        imgPreview->clear();
+        lblPreviewSize->clear();
+        return;
+    }
+    imgPreview->setPixmap(QPixmap::fromImage(preview_));
+    lblPreviewSize->setText(
+        QStringLiteral("%1 × %2").arg(pictureSize_.width()).arg(pictureSize_.height()));
+}
+
+void PictureFileDialog::ShowLarger() {
+    // The full picture is read again for the window and let go when it closes.
+    const std::optional<TBitmap> full = ReadPicture(previewOf_.path);
+    if (!full || full->Empty())
+        return;
+    QDialog window(this);
+    window.setObjectName(QStringLiteral("frmPreview"));
+    window.setWindowTitle(QStringLiteral("Просмотр"));
+    auto* layout = new QVBoxLayout(&window);
+    auto* scroller = new QScrollArea(&window);
+    auto* picture = new QLabel;
+    picture->setPixmap(QPixmap::fromImage(Fitted(*full, std::max(full->Width(), full->Height()))));
+    scroller->setWidget(picture);
+    scroller->setAlignment(Qt::AlignCenter);
+    layout->addWidget(scroller);
+    auto* close = new QPushButton(QStringLiteral("Закрыть"), &window);
+    connect(close, &QPushButton::clicked, &window, &QDialog::accept);
+    layout->addWidget(close, 0, Qt::AlignRight);
+    // As large as the picture, within most of the screen.
+    const QSize room = screen() ? screen()->availableSize() * 0.8 : QSize(800, 600);
+    window.resize(QSize(full->Width(), full->Height()).boundedTo(room) + QSize(40, 80));
+    window.exec();
+}
+
+} // namespace kvarnet
