@@ -1,5 +1,6 @@
 // Presses on the surface through real mouse events: fills, splits, the black refusal, the
 // colour dialog, and the undo history with its counter, caption and controls.
+#include "MainWindowFixture.h"
 #include "ModalAnswerer.h"
 #include "PaintCounter.h"
 #include "app/TfrmMain.h"
@@ -97,7 +98,7 @@ const QPoint kCorner(3, 3);
 
 } // namespace
 
-class EditingTest : public QObject {
+class EditingTest : public MainWindowFixture {
     Q_OBJECT
 
 private slots:
@@ -138,19 +139,15 @@ private:
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
     }
     void ExpectUndoState(const QString& counter);
-
-    std::unique_ptr<TfrmMain> form;
 };
 
 void EditingTest::init() {
-    form = std::make_unique<TfrmMain>();
-    form->show();
-    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QVERIFY(OpenWindow());
     QTest::mouseClick(form->btnRun, Qt::LeftButton);
 }
 
 void EditingTest::cleanup() {
-    form.reset();
+    CloseWindow();
 }
 
 // The three rules of the history's controls, from the counter's text.

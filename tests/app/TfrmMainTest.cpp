@@ -1,5 +1,6 @@
 #include "app/TfrmMain.h"
 
+#include "MainWindowFixture.h"
 #include "controls/TColorGrid.h"
 #include "controls/TImage.h"
 #include "controls/TShape.h"
@@ -65,7 +66,7 @@ QString FocusedControl() {
 
 } // namespace
 
-class TfrmMainTest : public QObject {
+class TfrmMainTest : public MainWindowFixture {
     Q_OBJECT
 
 private slots:
@@ -112,18 +113,14 @@ private:
     const TBitmap& Picture() const { return *form->imgDiagramm->Picture().Current(); }
     void Type(TSpinEdit* spin, const QString& text);
     void PressKey(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
-
-    std::unique_ptr<TfrmMain> form;
 };
 
 void TfrmMainTest::init() {
-    form = std::make_unique<TfrmMain>();
-    form->show();
-    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QVERIFY(OpenWindow());
 }
 
 void TfrmMainTest::cleanup() {
-    form.reset();
+    CloseWindow();
 }
 
 void TfrmMainTest::Type(TSpinEdit* spin, const QString& text) {

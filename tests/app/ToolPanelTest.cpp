@@ -1,5 +1,6 @@
 // The tools beside the surface: the mode radio buttons, the palette grid, the fill-style
 // swatches, the rule that leaves split mode, and the pointer over the surface.
+#include "MainWindowFixture.h"
 #include "ModalAnswerer.h"
 #include "app/TfrmMain.h"
 #include "controls/Cursors.h"
@@ -64,7 +65,7 @@ QPoint CellCentre(int index) {
 
 } // namespace
 
-class ToolPanelTest : public QObject {
+class ToolPanelTest : public MainWindowFixture {
     Q_OBJECT
 
 private slots:
@@ -99,18 +100,14 @@ private:
     QRadioButton* Radio(const QString& name) const { return form->findChild<QRadioButton*>(name); }
     QString Mode() const;
     void PressKey(int key);
-
-    std::unique_ptr<TfrmMain> form;
 };
 
 void ToolPanelTest::init() {
-    form = std::make_unique<TfrmMain>();
-    form->show();
-    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QVERIFY(OpenWindow());
 }
 
 void ToolPanelTest::cleanup() {
-    form.reset();
+    CloseWindow();
 }
 
 QString ToolPanelTest::Mode() const {
