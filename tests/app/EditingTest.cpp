@@ -165,30 +165,21 @@ void EditingTest::ExpectUndoState(const QString& counter) {
 void EditingTest::undoSequences_data() {
     QTest::addColumn<QString>("steps");
     QTest::addColumn<QString>("counter");
-    QTest::newRow("nothing") << ""
-                             << "";
-    QTest::newRow("one push") << "p"
-                              << "1";
-    QTest::newRow("three pushes") << "ppp"
-                                  << "3";
-    QTest::newRow("twenty-one pushes") << "ppppppppppppppppppppp"
-                                       << "21";
-    QTest::newRow("push and drop") << "pd"
-                                   << "";
-    QTest::newRow("drop after two presses") << "pppd"
-                                            << "2";
-    QTest::newRow("undo to empty") << "pu"
-                                   << "";
-    QTest::newRow("undo by the button") << "ppb"
-                                        << "1";
-    QTest::newRow("undo with nothing left does nothing") << "pbuu"
-                                                         << "";
-    QTest::newRow("push after undo") << "ppuup"
-                                     << "1";
-    QTest::newRow("reset") << "pppr"
-                           << "";
-    QTest::newRow("push after reset") << "ppprp"
-                                      << "1";
+    // One row a line; the formatter would break a row between two strings.
+    // clang-format off
+    QTest::newRow("nothing") << "" << "";
+    QTest::newRow("one push") << "p" << "1";
+    QTest::newRow("three pushes") << "ppp" << "3";
+    QTest::newRow("twenty-one pushes") << "ppppppppppppppppppppp" << "21";
+    QTest::newRow("push and drop") << "pd" << "";
+    QTest::newRow("drop after two presses") << "pppd" << "2";
+    QTest::newRow("undo to empty") << "pu" << "";
+    QTest::newRow("undo by the button") << "ppb" << "1";
+    QTest::newRow("undo with nothing left does nothing") << "pbuu" << "";
+    QTest::newRow("push after undo") << "ppuup" << "1";
+    QTest::newRow("reset") << "pppr" << "";
+    QTest::newRow("push after reset") << "ppprp" << "1";
+    // clang-format on
 }
 
 void EditingTest::undoSequences() {

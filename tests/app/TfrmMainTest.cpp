@@ -526,12 +526,12 @@ void TfrmMainTest::helpAndAboutShowTheirWindows() {
 void TfrmMainTest::minimisedInfoWindowIsRestoredByItsCommand_data() {
     QTest::addColumn<QString>("window");
     QTest::addColumn<QString>("command");
-    QTest::newRow("Help by F1") << "frmHelp"
-                                << "F1";
-    QTest::newRow("Help by the menu") << "frmHelp"
-                                      << "menu";
-    QTest::newRow("About by the menu") << "frmAbout"
-                                       << "menu";
+    // One row a line; the formatter would break a row between two strings.
+    // clang-format off
+    QTest::newRow("Help by F1") << "frmHelp" << "F1";
+    QTest::newRow("Help by the menu") << "frmHelp" << "menu";
+    QTest::newRow("About by the menu") << "frmAbout" << "menu";
+    // clang-format on
 }
 
 void TfrmMainTest::minimisedInfoWindowIsRestoredByItsCommand() {
