@@ -457,28 +457,14 @@ void TfrmMain::btnSaveClick(QObject*) {
         SaveBmpFile(TBitmap(imgDiagramm->width(), imgDiagramm->height(), clWhite), path);
 }
 
-namespace {
-
-// Shows a hidden information window. A window manager may give the window a minimise button of
-// its own; a minimised window counts as visible but is out of sight, so it is restored. A
-// window in sight is left alone: neither moved, nor raised, nor activated.
-void ShowInfoWindow(QWidget* window) {
-    if (!window)
-        return;
-    if (window->isMinimized())
-        window->showNormal();
-    else if (!window->isVisible())
-        window->show();
-}
-
-} // namespace
-
 void TfrmMain::mnuHelpClick(QObject*) {
-    ShowInfoWindow(frmHelp_);
+    if (frmHelp_)
+        frmHelp_->ShowUnobtrusively();
 }
 
 void TfrmMain::mniAboutClick(QObject*) {
-    ShowInfoWindow(frmAbout_);
+    if (frmAbout_)
+        frmAbout_->ShowUnobtrusively();
 }
 
 } // namespace kvarnet

@@ -8,6 +8,13 @@ CentredWindow::CentredWindow(QWidget* parent, Qt::WindowFlags flags) : QWidget(p
     setAttribute(Qt::WA_QuitOnClose, false);
 }
 
+void CentredWindow::ShowUnobtrusively() {
+    if (isMinimized())
+        showNormal();
+    else if (!isVisible())
+        show();
+}
+
 void CentredWindow::setVisible(bool visible) {
     if (visible && !placed_) {
         placed_ = true;

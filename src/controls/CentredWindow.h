@@ -11,6 +11,11 @@ class CentredWindow : public QWidget {
 public:
     CentredWindow(QWidget* parent, Qt::WindowFlags flags);
 
+    // Shows the window when hidden. A window manager may give the window a minimise button of
+    // its own; a minimised window counts as visible but is out of sight, so it is restored. A
+    // window in sight is left alone: neither moved, nor raised, nor activated.
+    void ShowUnobtrusively();
+
     void setVisible(bool visible) override;
 
 private:
