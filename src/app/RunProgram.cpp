@@ -1,14 +1,39 @@
 #include "app/RunProgram.h"
 
-#include "app/TApplication.h"
 #include "app/TfrmMain.h"
+#include "controls/TApplication.h"
 #include "info/TfrmAbout.h"
 #include "info/TfrmHelp.h"
 
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
+#include <QResource>
+
 namespace kvarnet {
+
+namespace {
+
+// The icon sizes are kept as raw, uncompressed 32-bit ARGB pixels in the resources, so that
+// start-up neither decodes a picture nor looks for image format plugins.
+QIcon ApplicationIcon() {
+    QIcon icon;
+    for (const int size : {16, 32, 48, 64}) {
+        const QResource pixels(QStringLiteral(":/kvarnet/icons/kvarnet-%1.bgra").arg(size));
+        if (pixels.size() != qint64{size} * size * 4 ||
+            pixels.compressionAlgorithm() != QResource::NoCompression)
+            continue;
+        icon.addPixmap(
+            QPixmap::fromImage(QImage(pixels.data(), size, size, QImage::Format_ARGB32)));
+    }
+    return icon;
+}
+
+} // namespace
 
 int RunProgram(int& argc, char** argv, const std::function<void(TfrmMain&)>& beforeShow) {
     TApplication app(argc, argv);
+    TApplication::setWindowIcon(ApplicationIcon());
     TfrmMain frmMain;
     TfrmAbout frmAbout;
     TfrmHelp frmHelp;

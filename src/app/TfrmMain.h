@@ -1,10 +1,9 @@
 #pragma once
 
+#include "controls/FixedLayoutWindow.h"
 #include "editing/UndoHistory.h"
 
 #include <QCursor>
-#include <QMainWindow>
-#include <QVector>
 
 class QAction;
 class QGroupBox;
@@ -12,7 +11,6 @@ class QLabel;
 class QMenu;
 class QPushButton;
 class QRadioButton;
-class QScrollArea;
 
 namespace kvarnet {
 
@@ -22,6 +20,7 @@ class TColorGrid;
 class TfrmAbout;
 class TfrmHelp;
 class TImage;
+class KeyboardMovement;
 class TOpenPictureDialog;
 class TSavePictureDialog;
 class TShape;
@@ -34,12 +33,11 @@ class TSpinEdit;
 // The handlers take the object that raised the event, pass it on to the handlers they call and
 // never look at it. A push button, its menu item and the item's shortcut run the same handler.
 //
-// Keyboard movement is the window's own: Tab and Shift+Tab visit the tab stops in tab order
-// (a group of radio buttons by its selected button only, disabled controls passed over); the
-// arrow keys move between the radio buttons of a group, selecting each one reached, and from a
-// push button or a group box to the neighbouring control that lies directly on the window,
-// tab stop or not. A radio button counts as clicked when it becomes selected.
-class TfrmMain : public QMainWindow {
+// Keyboard movement follows the window's tab order (KeyboardMovement): the sectors field, the
+// palette, the mode group, Open, Save, the fill style group, Undo, the orientation group,
+// Create, the ray width and the circles fields. A radio button counts as clicked when it
+// becomes selected.
+class TfrmMain : public FixedLayoutWindow {
     Q_OBJECT
 
 public:
@@ -133,8 +131,6 @@ public:
     TSavePictureDialog* dlgSave();
 
 protected:
-    bool event(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     bool focusNextPrevChild(bool next) override;
 
 private:
@@ -143,28 +139,15 @@ private:
     void CreateMenus();
     void WireEvents();
     void SetUpKeyboard();
-    void FitFrame();
 
     TCanvas& Canvas();
     void EnableSurfaceAndSave();
     void ShowUndoCount();
     void SelectStyle(QRadioButton* style, QObject* sender);
 
-    QWidget* NextTabStop(QWidget* from, bool forward) const;
-    QWidget* NextWindowControl(QWidget* from, bool forward) const;
-    QRadioButton* NextRadio(QRadioButton* from, bool forward) const;
-    bool IsTabStop(QWidget* control) const;
-    void FocusControl(QWidget* control, bool forward);
-
-    QScrollArea* scroller_ = nullptr;
-    QWidget* client_ = nullptr;
-    // The controls lying directly on the window, in tab order.
-    QVector<QWidget*> windowControls_;
-    // Every focusable control in tab order, each group box followed by its radio buttons.
-    QVector<QWidget*> tabOrder_;
+    KeyboardMovement* keyboard_ = nullptr;
     TfrmAbout* frmAbout_ = nullptr;
     TfrmHelp* frmHelp_ = nullptr;
-    bool frameFitted_ = false;
     // The pointer of the surface outside split mode, drawn for multiDragRatio_.
     QCursor multiDrag_;
     qreal multiDragRatio_ = 0;

@@ -1,7 +1,7 @@
 #include "info/TfrmAbout.h"
 
+#include "controls/Look.h"
 #include "info/InfoTexts.h"
-#include "info/InfoWindow.h"
 
 #include <QImage>
 #include <QLabel>
@@ -23,14 +23,13 @@ bool IsClick(const QEvent* event) {
 } // namespace
 
 TfrmAbout::TfrmAbout(QWidget* parent)
-    : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowStaysOnTopHint) {
+    : CentredWindow(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                Qt::WindowStaysOnTopHint) {
     setObjectName(QStringLiteral("frmAbout"));
-    setAttribute(Qt::WA_QuitOnClose, false);
     setWindowTitle(QStringLiteral("О программе"));
     setFixedSize(419, 154);
-    setFont(InfoFont());
-    UseButtonFace(this);
+    setFont(WindowFont());
+    UseButtonFace(this, true);
 
     // The picture is a 24-bit bitmap of exactly the control's size, shown unscaled.
     imgAuthor = new QLabel(this);
@@ -76,26 +75,18 @@ void TfrmAbout::ShowPicture() {
 bool TfrmAbout::event(QEvent* event) {
     if (event->type() == QEvent::Show || event->type() == QEvent::ScreenChangeInternal)
         ShowPicture();
-    return QWidget::event(event);
+    return CentredWindow::event(event);
 }
 
 void TfrmAbout::FormClick(QObject*) {
     hide();
 }
 
-void TfrmAbout::setVisible(bool visible) {
-    if (visible && !placed_) {
-        placed_ = true;
-        CentreOnScreen(this);
-    }
-    QWidget::setVisible(visible);
-}
-
 void TfrmAbout::mouseReleaseEvent(QMouseEvent* event) {
     if (IsClick(event) && rect().contains(event->position().toPoint()))
         FormClick(this);
     else
-        QWidget::mouseReleaseEvent(event);
+        CentredWindow::mouseReleaseEvent(event);
 }
 
 bool TfrmAbout::eventFilter(QObject* watched, QEvent* event) {
@@ -104,7 +95,7 @@ bool TfrmAbout::eventFilter(QObject* watched, QEvent* event) {
         FormClick(watched == imgAuthor ? static_cast<QObject*>(imgAuthor) : memAbout);
         return true;
     }
-    return QWidget::eventFilter(watched, event);
+    return CentredWindow::eventFilter(watched, event);
 }
 
 } // namespace kvarnet

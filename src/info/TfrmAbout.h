@@ -1,7 +1,8 @@
 #pragma once
 
+#include "controls/CentredWindow.h"
+
 #include <QImage>
-#include <QWidget>
 
 class QLabel;
 class QTextEdit;
@@ -14,7 +15,7 @@ namespace kvarnet {
 // caption bar belongs to the window manager and only moves it). It is centred the first time
 // and afterwards comes back where it was left; it never keeps the program running once the
 // main window has closed.
-class TfrmAbout : public QWidget {
+class TfrmAbout : public CentredWindow {
     Q_OBJECT
 
 public:
@@ -22,8 +23,6 @@ public:
 
     // Hides the window; it keeps its place for the next showing.
     void FormClick(QObject* sender);
-
-    void setVisible(bool visible) override;
 
     QLabel* imgAuthor = nullptr;
     QTextEdit* memAbout = nullptr;
@@ -39,7 +38,6 @@ private:
 
     QImage picture_;
     qreal pictureRatio_ = 0;
-    bool placed_ = false;
 };
 
 } // namespace kvarnet

@@ -1,7 +1,7 @@
 #include "info/TfrmHelp.h"
 
+#include "controls/Look.h"
 #include "info/InfoTexts.h"
-#include "info/InfoWindow.h"
 
 #include <QEvent>
 #include <QPlainTextEdit>
@@ -29,14 +29,13 @@ public:
 } // namespace
 
 TfrmHelp::TfrmHelp(QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
+    : CentredWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("frmHelp"));
-    setAttribute(Qt::WA_QuitOnClose, false);
     setWindowTitle(QStringLiteral("Помощь"));
     setFixedSize(371, 345);
-    setFont(InfoFont());
-    UseButtonFace(this);
+    setFont(WindowFont());
+    UseButtonFace(this, true);
 
     // The tab control only switches texts: its pages stay empty, and the one memo lies on top
     // of them, below the row of tabs.
@@ -84,20 +83,12 @@ void TfrmHelp::HelpTabsChange(QObject*) {
     }
 }
 
-void TfrmHelp::setVisible(bool visible) {
-    if (visible && !placed_) {
-        placed_ = true;
-        CentreOnScreen(this);
-    }
-    QWidget::setVisible(visible);
-}
-
 bool TfrmHelp::event(QEvent* event) {
     // A window manager that keeps a new window from taking the focus would leave the memo
     // empty, so a showing fills it too; becoming active fills it again.
     if (event->type() == QEvent::WindowActivate || event->type() == QEvent::Show)
         HelpTabsChange(this);
-    return QWidget::event(event);
+    return CentredWindow::event(event);
 }
 
 } // namespace kvarnet

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QWidget>
+#include "controls/CentredWindow.h"
 
 class QPlainTextEdit;
 class QTabWidget;
@@ -15,7 +15,7 @@ namespace kvarnet {
 //
 // The memo is filled afresh from the tab's fixed lines whenever the window is shown or becomes
 // active and whenever the tab changes, so each visit starts at the top of the text.
-class TfrmHelp : public QWidget {
+class TfrmHelp : public CentredWindow {
     Q_OBJECT
 
 public:
@@ -25,8 +25,6 @@ public:
     // is then selected, which brings the first lines into view.
     void HelpTabsChange(QObject* sender);
 
-    void setVisible(bool visible) override;
-
     QTabWidget* HelpTabs = nullptr;
     QPlainTextEdit* memHelp = nullptr;
 
@@ -34,7 +32,6 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    bool placed_ = false;
 };
 
 } // namespace kvarnet

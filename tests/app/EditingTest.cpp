@@ -1,14 +1,15 @@
 // Presses on the surface through real mouse events: fills, splits, the black refusal, the
 // colour dialog, and the undo history with its counter, caption and controls.
+#include "MainWindowFixture.h"
 #include "ModalAnswerer.h"
 #include "PaintCounter.h"
-#include "app/ApplicationTitle.h"
-#include "app/TColorDialog.h"
-#include "app/TColorGrid.h"
-#include "app/TImage.h"
-#include "app/TShape.h"
-#include "app/TSpinEdit.h"
 #include "app/TfrmMain.h"
+#include "controls/ApplicationTitle.h"
+#include "controls/TColorDialog.h"
+#include "controls/TColorGrid.h"
+#include "controls/TImage.h"
+#include "controls/TShape.h"
+#include "controls/TSpinEdit.h"
 #include "drawing/Diagram.h"
 #include "drawing/TCanvas.h"
 #include "editing/SegmentFill.h"
@@ -93,7 +94,7 @@ const QPoint kCorner(3, 3);
 
 } // namespace
 
-class EditingTest : public QObject {
+class EditingTest : public MainWindowFixture {
     Q_OBJECT
 
 private slots:
@@ -134,19 +135,15 @@ private:
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
     }
     void ExpectUndoState(const QString& counter);
-
-    std::unique_ptr<TfrmMain> form;
 };
 
 void EditingTest::init() {
-    form = std::make_unique<TfrmMain>();
-    form->show();
-    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QVERIFY(OpenWindow());
     QTest::mouseClick(form->btnRun, Qt::LeftButton);
 }
 
 void EditingTest::cleanup() {
-    form.reset();
+    CloseWindow();
 }
 
 // The three rules of the history's controls, from the counter's text.
@@ -164,30 +161,21 @@ void EditingTest::ExpectUndoState(const QString& counter) {
 void EditingTest::undoSequences_data() {
     QTest::addColumn<QString>("steps");
     QTest::addColumn<QString>("counter");
-    QTest::newRow("nothing") << ""
-                             << "";
-    QTest::newRow("one push") << "p"
-                              << "1";
-    QTest::newRow("three pushes") << "ppp"
-                                  << "3";
-    QTest::newRow("twenty-one pushes") << "ppppppppppppppppppppp"
-                                       << "21";
-    QTest::newRow("push and drop") << "pd"
-                                   << "";
-    QTest::newRow("drop after two presses") << "pppd"
-                                            << "2";
-    QTest::newRow("undo to empty") << "pu"
-                                   << "";
-    QTest::newRow("undo by the button") << "ppb"
-                                        << "1";
-    QTest::newRow("undo with nothing left does nothing") << "pbuu"
-                                                         << "";
-    QTest::newRow("push after undo") << "ppuup"
-                                     << "1";
-    QTest::newRow("reset") << "pppr"
-                           << "";
-    QTest::newRow("push after reset") << "ppprp"
-                                      << "1";
+    // One row a line; the formatter would break a row between two strings.
+    // clang-format off
+    QTest::newRow("nothing") << "" << "";
+    QTest::newRow("one push") << "p" << "1";
+    QTest::newRow("three pushes") << "ppp" << "3";
+    QTest::newRow("twenty-one pushes") << "ppppppppppppppppppppp" << "21";
+    QTest::newRow("push and drop") << "pd" << "";
+    QTest::newRow("drop after two presses") << "pppd" << "2";
+    QTest::newRow("undo to empty") << "pu" << "";
+    QTest::newRow("undo by the button") << "ppb" << "1";
+    QTest::newRow("undo with nothing left does nothing") << "pbuu" << "";
+    QTest::newRow("push after undo") << "ppuup" << "1";
+    QTest::newRow("reset") << "pppr" << "";
+    QTest::newRow("push after reset") << "ppprp" << "1";
+    // clang-format on
 }
 
 void EditingTest::undoSequences() {

@@ -2,10 +2,12 @@
 // platform: what each dialog proposes and remembers, what opening and saving change in the
 // window, the preview pane, and the error box of a file that cannot be read.
 
-#include "app/TApplication.h"
-#include "app/TImage.h"
-#include "app/TSavePictureDialog.h"
+#include "MainWindowFixture.h"
 #include "app/TfrmMain.h"
+#include "controls/TApplication.h"
+#include "controls/TImage.h"
+#include "controls/TOpenPictureDialog.h"
+#include "controls/TSavePictureDialog.h"
 #include "drawing/TCanvas.h"
 #include "files/BmpDecoder.h"
 #include "files/BmpEncoder.h"
@@ -87,7 +89,7 @@ TBitmap EightBitPicture(int width, int height) {
 
 } // namespace
 
-class FileDialogsTest : public QObject {
+class FileDialogsTest : public MainWindowFixture {
     Q_OBJECT
 
 private slots:
@@ -114,19 +116,16 @@ private:
     void Save(const QString& path);
 
     std::unique_ptr<QTemporaryDir> dir_;
-    std::unique_ptr<TfrmMain> form;
 };
 
 void FileDialogsTest::init() {
     dir_ = std::make_unique<QTemporaryDir>();
     QVERIFY(dir_->isValid());
-    form = std::make_unique<TfrmMain>();
-    form->show();
-    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QVERIFY(OpenWindow());
 }
 
 void FileDialogsTest::cleanup() {
-    form.reset();
+    CloseWindow();
     dir_.reset();
 }
 

@@ -4,10 +4,10 @@
 // settings file the toolkit's dialogs would use, left by an earlier run of another program.
 
 #include "ModalAnswerer.h"
-#include "app/TApplication.h"
-#include "app/TColorDialog.h"
-#include "app/TSavePictureDialog.h"
 #include "app/TfrmMain.h"
+#include "controls/TApplication.h"
+#include "controls/TColorDialog.h"
+#include "controls/TSavePictureDialog.h"
 
 #include <QColorDialog>
 #include <QDialogButtonBox>

@@ -4,11 +4,12 @@
 // snapshot of these presses needs blocks of over a hundred kilobytes, the widgets, events and
 // the error box far smaller ones.
 #include "AllocationFailures.h"
+#include "MainWindowFixture.h"
 #include "ModalAnswerer.h"
-#include "app/ApplicationTitle.h"
-#include "app/TColorGrid.h"
-#include "app/TImage.h"
 #include "app/TfrmMain.h"
+#include "controls/ApplicationTitle.h"
+#include "controls/TColorGrid.h"
+#include "controls/TImage.h"
 #include "drawing/TBitmap.h"
 
 #include <QLabel>
@@ -20,7 +21,7 @@
 
 using namespace kvarnet;
 
-class OutOfMemoryTest : public QObject {
+class OutOfMemoryTest : public MainWindowFixture {
     Q_OBJECT
 
 private slots:
@@ -30,20 +31,17 @@ private slots:
     void pressFailsBeforeDrawingAndLosesNothing();
 
 private:
-    std::unique_ptr<TfrmMain> form;
 };
 
 void OutOfMemoryTest::init() {
-    form = std::make_unique<TfrmMain>();
-    form->show();
-    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QVERIFY(OpenWindow());
     QTest::mouseClick(form->btnRun, Qt::LeftButton);
     QTest::mouseClick(form->cgdColor, Qt::LeftButton, {}, TColorGrid::CellRect(9).center());
 }
 
 void OutOfMemoryTest::cleanup() {
     FailAllocationsFrom(0);
-    form.reset();
+    CloseWindow();
 }
 
 void OutOfMemoryTest::pressFailsBeforeDrawingAndLosesNothing_data() {

@@ -1,9 +1,10 @@
 #include "app/TfrmMain.h"
 
-#include "app/TColorGrid.h"
-#include "app/TImage.h"
-#include "app/TShape.h"
-#include "app/TSpinEdit.h"
+#include "MainWindowFixture.h"
+#include "controls/TColorGrid.h"
+#include "controls/TImage.h"
+#include "controls/TShape.h"
+#include "controls/TSpinEdit.h"
 #include "drawing/Diagram.h"
 #include "drawing/TCanvas.h"
 #include "info/TfrmAbout.h"
@@ -62,7 +63,7 @@ QString FocusedControl() {
 
 } // namespace
 
-class TfrmMainTest : public QObject {
+class TfrmMainTest : public MainWindowFixture {
     Q_OBJECT
 
 private slots:
@@ -86,10 +87,8 @@ private slots:
     void enterClicksFocusedButton_data();
     void enterClicksFocusedButton();
 
-    void shortcutReadsFieldAsTyped_data();
-    void shortcutReadsFieldAsTyped();
-    void buttonReadsClampedField_data();
-    void buttonReadsClampedField();
+    void createReadsField_data();
+    void createReadsField();
     void undoKeyInSpinField_data();
     void undoKeyInSpinField();
     void helpAndAboutShowTheirWindows();
@@ -111,18 +110,14 @@ private:
     const TBitmap& Picture() const { return *form->imgDiagramm->Picture().Current(); }
     void Type(TSpinEdit* spin, const QString& text);
     void PressKey(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
-
-    std::unique_ptr<TfrmMain> form;
 };
 
 void TfrmMainTest::init() {
-    form = std::make_unique<TfrmMain>();
-    form->show();
-    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QVERIFY(OpenWindow());
 }
 
 void TfrmMainTest::cleanup() {
-    form.reset();
+    CloseWindow();
 }
 
 void TfrmMainTest::Type(TSpinEdit* spin, const QString& text) {
@@ -434,76 +429,65 @@ void TfrmMainTest::enterClicksFocusedButton() {
     QVERIFY(AllWhite(Picture()));
 }
 
-void TfrmMainTest::shortcutReadsFieldAsTyped_data() {
+namespace {
+
+// How "Create" is run after typing into a field: Ctrl+N leaves the focus, and so the text as
+// typed, in the field; a click on the button takes the focus, which clamps the field first.
+enum class RunBy { Shortcut, Button };
+
+void AddCreateRow(const char* name, RunBy by, const char* field, const char* typed,
+                  const char* shown, int circles, int sectors, int rayWidth) {
+    QTest::newRow(name) << by << QString::fromLatin1(field) << QString::fromLatin1(typed)
+                        << QString::fromLatin1(shown) << circles << sectors << rayWidth;
+}
+
+} // namespace
+
+void TfrmMainTest::createReadsField_data() {
+    QTest::addColumn<RunBy>("by");
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
     QTest::addColumn<int>("circles");
     QTest::addColumn<int>("sectors");
     QTest::addColumn<int>("rayWidth");
-    QTest::newRow("sectors above range") << "speRadial"
-                                         << "400" << 5 << 400 << 2;
-    QTest::newRow("sectors") << "speRadial"
-                             << "6" << 5 << 6 << 2;
-    QTest::newRow("circles above range") << "speCircles"
-                                         << "7" << 7 << 2 << 2;
-    QTest::newRow("circles with leading zeros") << "speCircles"
-                                                << "003" << 3 << 2 << 2;
-    QTest::newRow("ray width") << "speWidthRays"
-                               << "9" << 5 << 2 << 9;
+    const RunBy key = RunBy::Shortcut;
+    const RunBy click = RunBy::Button;
+    AddCreateRow("Ctrl+N, sectors above range", key, "speRadial", "400", "400", 5, 400, 2);
+    AddCreateRow("Ctrl+N, sectors", key, "speRadial", "6", "6", 5, 6, 2);
+    AddCreateRow("Ctrl+N, circles above range", key, "speCircles", "7", "7", 7, 2, 2);
+    AddCreateRow("Ctrl+N, circles with leading zeros", key, "speCircles", "003", "003", 3, 2, 2);
+    AddCreateRow("Ctrl+N, ray width", key, "speWidthRays", "9", "9", 5, 2, 9);
+    AddCreateRow("button, sectors above range", click, "speRadial", "400", "360", 5, 360, 2);
+    AddCreateRow("button, circles below range", click, "speCircles", "0", "1", 1, 2, 2);
+    AddCreateRow("button, ray width above range", click, "speWidthRays", "99", "50", 5, 2, 50);
+    AddCreateRow("button, in range as typed", click, "speCircles", "003", "003", 3, 2, 2);
 }
 
-void TfrmMainTest::shortcutReadsFieldAsTyped() {
+// The shortcut reads a field as typed, out of range included; the button reads it clamped.
+void TfrmMainTest::createReadsField() {
+    QFETCH(RunBy, by);
     QFETCH(QString, field);
     QFETCH(QString, typed);
+    QFETCH(QString, shown);
     QFETCH(int, circles);
     QFETCH(int, sectors);
     QFETCH(int, rayWidth);
     auto* spin = qobject_cast<TSpinEdit*>(Control(field));
     Type(spin, typed);
-    PressKey(Qt::Key_N, Qt::ControlModifier);
-    QCOMPARE(FocusedControl(), field);
-    QCOMPARE(spin->Text(), typed);
+    if (by == RunBy::Shortcut) {
+        PressKey(Qt::Key_N, Qt::ControlModifier);
+        QCOMPARE(FocusedControl(), field);
+    } else {
+        QTest::mouseClick(form->btnRun, Qt::LeftButton);
+        QCOMPARE(FocusedControl(), QStringLiteral("btnRun"));
+    }
+    QCOMPARE(spin->Text(), shown);
     QVERIFY(form->imgDiagramm->isEnabled());
     QVERIFY(form->btnSave->isEnabled());
     QVERIFY(SamePixels(Picture(), Expected(circles, sectors, rayWidth)));
     if (sectors == 400)
         QVERIFY(!SamePixels(Picture(), Expected(5, 360, 2)));
-}
-
-void TfrmMainTest::buttonReadsClampedField_data() {
-    QTest::addColumn<QString>("field");
-    QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("clamped");
-    QTest::addColumn<int>("circles");
-    QTest::addColumn<int>("sectors");
-    QTest::addColumn<int>("rayWidth");
-    QTest::newRow("sectors above range") << "speRadial"
-                                         << "400"
-                                         << "360" << 5 << 360 << 2;
-    QTest::newRow("circles below range") << "speCircles"
-                                         << "0"
-                                         << "1" << 1 << 2 << 2;
-    QTest::newRow("ray width above range") << "speWidthRays"
-                                           << "99"
-                                           << "50" << 5 << 2 << 50;
-    QTest::newRow("in range as typed") << "speCircles"
-                                       << "003"
-                                       << "003" << 3 << 2 << 2;
-}
-
-void TfrmMainTest::buttonReadsClampedField() {
-    QFETCH(QString, field);
-    QFETCH(QString, typed);
-    QFETCH(QString, clamped);
-    QFETCH(int, circles);
-    QFETCH(int, sectors);
-    QFETCH(int, rayWidth);
-    auto* spin = qobject_cast<TSpinEdit*>(Control(field));
-    Type(spin, typed);
-    QTest::mouseClick(form->btnRun, Qt::LeftButton);
-    QCOMPARE(FocusedControl(), QStringLiteral("btnRun"));
-    QCOMPARE(spin->Text(), clamped);
-    QVERIFY(SamePixels(Picture(), Expected(circles, sectors, rayWidth)));
 }
 
 void TfrmMainTest::undoKeyInSpinField_data() {
@@ -539,12 +523,12 @@ void TfrmMainTest::helpAndAboutShowTheirWindows() {
 void TfrmMainTest::minimisedInfoWindowIsRestoredByItsCommand_data() {
     QTest::addColumn<QString>("window");
     QTest::addColumn<QString>("command");
-    QTest::newRow("Help by F1") << "frmHelp"
-                                << "F1";
-    QTest::newRow("Help by the menu") << "frmHelp"
-                                      << "menu";
-    QTest::newRow("About by the menu") << "frmAbout"
-                                       << "menu";
+    // One row a line; the formatter would break a row between two strings.
+    // clang-format off
+    QTest::newRow("Help by F1") << "frmHelp" << "F1";
+    QTest::newRow("Help by the menu") << "frmHelp" << "menu";
+    QTest::newRow("About by the menu") << "frmAbout" << "menu";
+    // clang-format on
 }
 
 void TfrmMainTest::minimisedInfoWindowIsRestoredByItsCommand() {

@@ -1,13 +1,14 @@
 // The tools beside the surface: the mode radio buttons, the palette grid, the fill-style
 // swatches, the rule that leaves split mode, and the pointer over the surface.
+#include "MainWindowFixture.h"
 #include "ModalAnswerer.h"
-#include "app/Cursors.h"
-#include "app/TColorDialog.h"
-#include "app/TColorGrid.h"
-#include "app/TImage.h"
-#include "app/TShape.h"
-#include "app/TSpinEdit.h"
 #include "app/TfrmMain.h"
+#include "controls/Cursors.h"
+#include "controls/TColorDialog.h"
+#include "controls/TColorGrid.h"
+#include "controls/TImage.h"
+#include "controls/TShape.h"
+#include "controls/TSpinEdit.h"
 #include "drawing/TBitmap.h"
 #include "info/TfrmAbout.h"
 #include "info/TfrmHelp.h"
@@ -64,7 +65,7 @@ QPoint CellCentre(int index) {
 
 } // namespace
 
-class ToolPanelTest : public QObject {
+class ToolPanelTest : public MainWindowFixture {
     Q_OBJECT
 
 private slots:
@@ -99,18 +100,14 @@ private:
     QRadioButton* Radio(const QString& name) const { return form->findChild<QRadioButton*>(name); }
     QString Mode() const;
     void PressKey(int key);
-
-    std::unique_ptr<TfrmMain> form;
 };
 
 void ToolPanelTest::init() {
-    form = std::make_unique<TfrmMain>();
-    form->show();
-    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QVERIFY(OpenWindow());
 }
 
 void ToolPanelTest::cleanup() {
-    form.reset();
+    CloseWindow();
 }
 
 QString ToolPanelTest::Mode() const {

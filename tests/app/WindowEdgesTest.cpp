@@ -1,8 +1,8 @@
-#include "app/TApplication.h"
-#include "app/TColorGrid.h"
-#include "app/TImage.h"
-#include "app/TSpinEdit.h"
 #include "app/TfrmMain.h"
+#include "controls/TApplication.h"
+#include "controls/TColorGrid.h"
+#include "controls/TImage.h"
+#include "controls/TSpinEdit.h"
 #include "drawing/TCanvas.h"
 #include "info/TfrmAbout.h"
 #include "info/TfrmHelp.h"
@@ -133,22 +133,17 @@ void WindowEdgesTest::committedTextFollowsTypingRule_data() {
     QTest::addColumn<QString>("commit");
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("beeps");
-    QTest::newRow("digit") << "7"
-                           << "27" << 0;
-    QTest::newRow("sign") << "-"
-                          << "2-" << 0;
-    QTest::newRow("digits") << "05"
-                            << "205" << 0;
-    QTest::newRow("dead key umlaut") << "ü"
-                                     << "2" << 1;
-    QTest::newRow("compose en dash") << "–"
-                                     << "2" << 1;
-    QTest::newRow("digit and letter") << "1x"
-                                      << "2" << 1;
-    QTest::newRow("full-width digit") << "７"
-                                      << "2" << 1;
-    QTest::newRow("composition only") << ""
-                                      << "2" << 0;
+    // One row a line; the formatter would break a row between two strings.
+    // clang-format off
+    QTest::newRow("digit") << "7" << "27" << 0;
+    QTest::newRow("sign") << "-" << "2-" << 0;
+    QTest::newRow("digits") << "05" << "205" << 0;
+    QTest::newRow("dead key umlaut") << "ü" << "2" << 1;
+    QTest::newRow("compose en dash") << "–" << "2" << 1;
+    QTest::newRow("digit and letter") << "1x" << "2" << 1;
+    QTest::newRow("full-width digit") << "７" << "2" << 1;
+    QTest::newRow("composition only") << "" << "2" << 0;
+    // clang-format on
 }
 
 void WindowEdgesTest::committedTextFollowsTypingRule() {

@@ -1,6 +1,6 @@
 #include "info/InfoTexts.h"
 
-#include "info/InfoWindow.h"
+#include "controls/Look.h"
 
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -155,7 +155,7 @@ void InfoTextsTest::historyHeadingsAndGaps() {
 // In the font the texts were laid out in, every full line of every tab ends within a few
 // pixels of one right edge: the extra blanks widen each line by 3 pixels at a time.
 void InfoTextsTest::fullLinesEndAtOneEdgeInTheWindowFont() {
-    const QFont font = InfoFont();
+    const QFont font = WindowFont();
     if (QFontInfo(font).family() != QStringLiteral("Liberation Sans"))
         QSKIP("the texts are laid out for Liberation Sans, the installed substitute");
     const QFontMetrics metrics(font);

@@ -1,6 +1,6 @@
-#include "app/TApplication.h"
-#include "app/TImage.h"
 #include "app/TfrmMain.h"
+#include "controls/TApplication.h"
+#include "controls/TImage.h"
 #include "info/InfoTexts.h"
 #include "info/TfrmAbout.h"
 #include "info/TfrmHelp.h"

@@ -1,4 +1,4 @@
-#include "app/TOpenPictureDialog.h"
+#include "controls/PictureFileDialog.h"
 
 #include "drawing/Error.h"
 #include "files/BmpFile.h"
@@ -54,12 +54,7 @@ QImage Fitted(const TBitmap& picture, int side) {
 
 } // namespace
 
-TOpenPictureDialog::TOpenPictureDialog(QWidget* parent)
-    : TOpenPictureDialog(parent, QStringLiteral("Открытие диаграммы"), AcceptOpen) {
-    setFileMode(ExistingFile);
-}
-
-TOpenPictureDialog::TOpenPictureDialog(QWidget* parent, const QString& title, AcceptMode mode)
+PictureFileDialog::PictureFileDialog(QWidget* parent, const QString& title, AcceptMode mode)
     : QFileDialog(parent, title), fileName_(QStringLiteral("Диаграмма")) {
     setOption(DontUseNativeDialog);
     setAcceptMode(mode);
@@ -91,11 +86,11 @@ TOpenPictureDialog::TOpenPictureDialog(QWidget* parent, const QString& title, Ac
     if (auto* grid = qobject_cast<QGridLayout*>(layout()))
         grid->addWidget(pane, 0, grid->columnCount(), grid->rowCount(), 1);
 
-    connect(this, &QFileDialog::currentChanged, this, &TOpenPictureDialog::SelectionChanged);
-    connect(btnPreview, &QPushButton::clicked, this, &TOpenPictureDialog::ShowLarger);
+    connect(this, &QFileDialog::currentChanged, this, &PictureFileDialog::SelectionChanged);
+    connect(btnPreview, &QPushButton::clicked, this, &PictureFileDialog::ShowLarger);
 }
 
-bool TOpenPictureDialog::Execute() {
+bool PictureFileDialog::Execute() {
     showing_ = true;
     for (const auto& [completer, field] : std::as_const(detachedCompleters_))
         if (completer && field)
@@ -117,7 +112,7 @@ bool TOpenPictureDialog::Execute() {
     return true;
 }
 
-void TOpenPictureDialog::showEvent(QShowEvent* event) {
+void PictureFileDialog::showEvent(QShowEvent* event) {
     QFileDialog::showEvent(event);
     // The dialog shows first; the preview, which may take a while for a large picture,
     // follows from the event loop.
@@ -128,13 +123,13 @@ void TOpenPictureDialog::showEvent(QShowEvent* event) {
     });
 }
 
-void TOpenPictureDialog::SelectionChanged(const QString& path) {
+void PictureFileDialog::SelectionChanged(const QString& path) {
     pending_ = path;
     if (!showing_)
         ShowPreview(path);
 }
 
-void TOpenPictureDialog::done(int result) {
+void PictureFileDialog::done(int result) {
     for (QCompleter* completer : findChildren<QCompleter*>()) {
         if (QWidget* field = completer->widget()) {
             detachedCompleters_.append({completer, field});
@@ -144,7 +139,7 @@ void TOpenPictureDialog::done(int result) {
     QFileDialog::done(result);
 }
 
-void TOpenPictureDialog::ShowPreview(const QString& path) {
+void PictureFileDialog::ShowPreview(const QString& path) {
     FileState state;
     state.path = path;
     struct stat info {};
@@ -174,7 +169,7 @@ void TOpenPictureDialog::ShowPreview(const QString& path) {
         QStringLiteral("%1 × %2").arg(pictureSize_.width()).arg(pictureSize_.height()));
 }
 
-void TOpenPictureDialog::ShowLarger() {
+void PictureFileDialog::ShowLarger() {
     // The full picture is read again for the window and let go when it closes.
     const std::optional<TBitmap> full = ReadPicture(previewOf_.path);
     if (!full || full->Empty())

@@ -1,6 +1,6 @@
-#include "app/ShowMessage.h"
+#include "controls/ShowMessage.h"
 
-#include "app/ApplicationTitle.h"
+#include "controls/ApplicationTitle.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,4 +1,4 @@
-#include "app/TSavePictureDialog.h"
+#include "controls/TSavePictureDialog.h"
 
 #include <QFileInfo>
 #include <QMessageBox>
@@ -6,7 +6,7 @@
 namespace kvarnet {
 
 TSavePictureDialog::TSavePictureDialog(QWidget* parent)
-    : TOpenPictureDialog(parent, QStringLiteral("Сохранение диаграммы"), AcceptSave) {
+    : PictureFileDialog(parent, QStringLiteral("Сохранение диаграммы"), AcceptSave) {
     setFileMode(AnyFile);
 }
 
@@ -25,7 +25,7 @@ void TSavePictureDialog::accept() {
             return;
         }
     }
-    TOpenPictureDialog::accept();
+    PictureFileDialog::accept();
 }
 
 } // namespace kvarnet

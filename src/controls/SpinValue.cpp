@@ -1,4 +1,4 @@
-#include "app/SpinValue.h"
+#include "controls/SpinValue.h"
 
 #include <algorithm>
 #include <limits>

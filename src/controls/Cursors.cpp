@@ -1,4 +1,4 @@
-#include "app/Cursors.h"
+#include "controls/Cursors.h"
 
 #include <QImage>
 #include <QPainter>

@@ -13,8 +13,9 @@ namespace kvarnet {
 
 class TBitmap;
 
-// The dialog that chooses a picture file to open: the toolkit's own file dialog (never the
-// desktop's, so that it behaves the same everywhere) with the single filter "Bitmaps
+// What the dialogs that choose a picture file to open or to save share: the toolkit's own file
+// dialog (never the desktop's, so that it behaves the same everywhere) with the single filter
+// "Bitmaps
 // (*.bmp)", the default extension "bmp", and beside the file list a preview pane with the
 // selected file's picture scaled to fit, its width and height in pixels, and a button that
 // shows it at full size. Pictures are decoded by the program's own reader; a file it refuses
@@ -22,12 +23,10 @@ class TBitmap;
 //
 // The dialog keeps its own current file name, "Диаграмма" at first and after every accepted
 // use the full path chosen, so the next use starts on that file and its folder.
-class TOpenPictureDialog : public QFileDialog {
+class PictureFileDialog : public QFileDialog {
     Q_OBJECT
 
 public:
-    explicit TOpenPictureDialog(QWidget* parent = nullptr);
-
     // Shows the dialog modally; true when the user chose a file, now FileName().
     bool Execute();
     QString FileName() const { return fileName_; }
@@ -43,7 +42,7 @@ public:
     QPushButton* btnPreview = nullptr;
 
 protected:
-    TOpenPictureDialog(QWidget* parent, const QString& title, AcceptMode mode);
+    PictureFileDialog(QWidget* parent, const QString& title, AcceptMode mode);
     void showEvent(QShowEvent* event) override;
 
 private:

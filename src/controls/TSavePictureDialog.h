@@ -1,14 +1,14 @@
 #pragma once
 
-#include "app/TOpenPictureDialog.h"
+#include "controls/PictureFileDialog.h"
 
 namespace kvarnet {
 
-// The dialog that chooses the file to save a picture to: the open dialog's look and preview,
-// for saving. Replacing an existing file is only accepted once the user confirms it, and a
+// The dialog that chooses the file to save a picture to, with the look and preview of the open
+// dialog. Replacing an existing file is only accepted once the user confirms it, and a
 // read-only file or a file in a folder that cannot be written is refused with a message,
 // the dialog staying open.
-class TSavePictureDialog : public TOpenPictureDialog {
+class TSavePictureDialog : public PictureFileDialog {
     Q_OBJECT
 
 public:

@@ -1,4 +1,4 @@
-#include "app/TGroupBox.h"
+#include "controls/TGroupBox.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "app/ApplicationTitle.h"
+#include "controls/ApplicationTitle.h"
 
 #include <QCoreApplication>
 
@@ -16,12 +16,6 @@ QString ApplicationTitleFrom(const QString& filePath) {
 
 QString ApplicationTitle() {
     return ApplicationTitleFrom(QCoreApplication::applicationFilePath());
-}
-
-QString ErrorBoxText(const QString& message) {
-    if (!message.isEmpty() && message.back() > u'.')
-        return message + u'.';
-    return message;
 }
 
 } // namespace kvarnet

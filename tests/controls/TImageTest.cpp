@@ -1,4 +1,4 @@
-#include "app/TImage.h"
+#include "controls/TImage.h"
 
 #include "PaintCounter.h"
 #include "drawing/TBitmap.h"

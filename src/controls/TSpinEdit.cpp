@@ -1,6 +1,6 @@
-#include "app/TSpinEdit.h"
+#include "controls/TSpinEdit.h"
 
-#include "app/SpinValue.h"
+#include "controls/SpinValue.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

@@ -1,4 +1,4 @@
-#include "app/TColorDialog.h"
+#include "controls/TColorDialog.h"
 
 #include <QColorDialog>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "app/TShape.h"
+#include "controls/TShape.h"
 
 #include "drawing/BrushPainter.h"
 #include "drawing/TBitmap.h"

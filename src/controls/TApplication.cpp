@@ -1,14 +1,11 @@
-#include "app/TApplication.h"
+#include "controls/TApplication.h"
 
-#include "app/ApplicationTitle.h"
+#include "controls/ApplicationTitle.h"
+#include "controls/ErrorBoxText.h"
 
-#include <QIcon>
-#include <QImage>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
-#include <QPixmap>
-#include <QResource>
 #include <QSettings>
 #include <QTranslator>
 #include <exception>
@@ -17,21 +14,6 @@
 namespace kvarnet {
 
 namespace {
-
-// The icon sizes are kept as raw, uncompressed 32-bit ARGB pixels in the resources, so that
-// start-up neither decodes a picture nor looks for image format plugins.
-QIcon ApplicationIcon() {
-    QIcon icon;
-    for (const int size : {16, 32, 48, 64}) {
-        const QResource pixels(QStringLiteral(":/kvarnet/icons/kvarnet-%1.bgra").arg(size));
-        if (pixels.size() != qint64{size} * size * 4 ||
-            pixels.compressionAlgorithm() != QResource::NoCompression)
-            continue;
-        icon.addPixmap(
-            QPixmap::fromImage(QImage(pixels.data(), size, size, QImage::Format_ARGB32)));
-    }
-    return icon;
-}
 
 // What the error box says whenever memory runs out, as the undo history says it; the system's
 // own text for the exception names a type, not the problem.
@@ -59,7 +41,6 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(ApplicationTitle());
     setApplicationVersion(QStringLiteral("1.09"));
     setDesktopFileName(QStringLiteral("kvarnet"));
-    setWindowIcon(ApplicationIcon());
     // Qt's own texts (context menus, the colour and file dialogs, message-box buttons) in
     // Russian like the rest of the program, whatever the user's locale. The catalogue comes
     // with Qt's translations (Debian's qt6-translations-l10n); without it they stay English.

@@ -1,4 +1,4 @@
-#include "app/TColorGrid.h"
+#include "controls/TColorGrid.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

@@ -1,0 +1,26 @@
+#include "controls/CentredWindow.h"
+
+#include "controls/CentreOnScreen.h"
+
+namespace kvarnet {
+
+CentredWindow::CentredWindow(QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags) {
+    setAttribute(Qt::WA_QuitOnClose, false);
+}
+
+void CentredWindow::ShowUnobtrusively() {
+    if (isMinimized())
+        showNormal();
+    else if (!isVisible())
+        show();
+}
+
+void CentredWindow::setVisible(bool visible) {
+    if (visible && !placed_) {
+        placed_ = true;
+        CentreOnScreen(this);
+    }
+    QWidget::setVisible(visible);
+}
+
+} // namespace kvarnet

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QWidget>
+
+namespace kvarnet {
+
+// A fixed window of the program that is centred on its screen the first time it shows and
+// afterwards comes back where it was left. It never keeps the program running once the main
+// window has closed.
+class CentredWindow : public QWidget {
+public:
+    CentredWindow(QWidget* parent, Qt::WindowFlags flags);
+
+    // Shows the window when hidden. A window manager may give the window a minimise button of
+    // its own; a minimised window counts as visible but is out of sight, so it is restored. A
+    // window in sight is left alone: neither moved, nor raised, nor activated.
+    void ShowUnobtrusively();
+
+    void setVisible(bool visible) override;
+
+private:
+    bool placed_ = false;
+};
+
+} // namespace kvarnet
