@@ -52,7 +52,7 @@ void RandomPress(TCanvas& canvas, std::mt19937& random) {
     const int x = static_cast<int>(random() % kSize);
     const int y = static_cast<int>(random() % kSize);
     if (random() % 7 == 0) {
-        SplitSegment(canvas, 250, 5, x, y);
+        DrawSplitLine(canvas, 250, 5, x, y);
         return;
     }
     const unsigned style = random() % 10;

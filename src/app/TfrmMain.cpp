@@ -381,7 +381,7 @@ void TfrmMain::imgDiagrammMouseDown(QObject*, Qt::MouseButton, Qt::KeyboardModif
 }
 
 void TfrmMain::SplitSegment(int x, int y) {
-    kvarnet::SplitSegment(Canvas(), imgDiagramm->height() / 2, speCircles->Value(), x, y);
+    DrawSplitLine(Canvas(), imgDiagramm->height() / 2, speCircles->Value(), x, y);
 }
 
 void TfrmMain::imgDiagrammMouseMove(QObject*, Qt::KeyboardModifiers, int, int) {

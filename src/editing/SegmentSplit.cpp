@@ -70,7 +70,7 @@ std::optional<SplitLine> SplitLineAt(int centre, int circles, int x, int y) {
     return line;
 }
 
-void SplitSegment(TCanvas& canvas, int centre, int circles, int x, int y) {
+void DrawSplitLine(TCanvas& canvas, int centre, int circles, int x, int y) {
     const std::optional<SplitLine> line = SplitLineAt(centre, circles, x, y);
     if (!line)
         return;

@@ -30,6 +30,6 @@ struct SplitLine {
 std::optional<SplitLine> SplitLineAt(int centre, int circles, int x, int y);
 
 // Draws the split line of a press with the canvas's pen, if there is one; sets nothing.
-void SplitSegment(TCanvas& canvas, int centre, int circles, int x, int y);
+void DrawSplitLine(TCanvas& canvas, int centre, int circles, int x, int y);
 
 } // namespace kvarnet

@@ -121,17 +121,17 @@ TEST(SplitLine, HugeCountEndsFarBeyondTheCentreAndDrawsOnlyInsideThePicture) {
     EXPECT_EQ(line->end.Y, 250);
 
     TBitmap bitmap(500, 500);
-    SplitSegment(bitmap.Canvas(), kCentre, INT_MAX, 400, 250);
+    DrawSplitLine(bitmap.Canvas(), kCentre, INT_MAX, 400, 250);
     for (int x = 0; x < 500; ++x)
         EXPECT_EQ(bitmap.Pixel(x, 250), x <= 400 ? clBlack : clWhite) << x;
 }
 
-TEST(SplitSegment, DrawsWithTheCurrentPenAndSetsNothing) {
+TEST(DrawSplitLine, DrawsWithTheCurrentPenAndSetsNothing) {
     TBitmap bitmap(500, 500, clRed);
     TCanvas& canvas = bitmap.Canvas();
     canvas.Pen.Color = clWhite;
     canvas.Brush.Color = clBlue;
-    SplitSegment(canvas, kCentre, 5, 370, 250);
+    DrawSplitLine(canvas, kCentre, 5, 370, 250);
     for (int x = 340; x < 410; ++x)
         EXPECT_EQ(bitmap.Pixel(x, 250), x >= 349 && x <= 400 ? clWhite : clRed) << x;
     EXPECT_EQ(bitmap.Pixel(400, 249), clRed);
@@ -140,9 +140,9 @@ TEST(SplitSegment, DrawsWithTheCurrentPenAndSetsNothing) {
     EXPECT_EQ(canvas.Brush.Color, clBlue);
 }
 
-TEST(SplitSegment, InnermostRingRunsToTheCentre) {
+TEST(DrawSplitLine, InnermostRingRunsToTheCentre) {
     TBitmap bitmap(500, 500);
-    SplitSegment(bitmap.Canvas(), kCentre, 5, 270, 250);
+    DrawSplitLine(bitmap.Canvas(), kCentre, 5, 270, 250);
     // From (300, 250) to the centre, which a one-pixel line leaves out.
     for (int x = 240; x < 310; ++x)
         EXPECT_EQ(bitmap.Pixel(x, 250), x >= 251 && x <= 300 ? clBlack : clWhite) << x;

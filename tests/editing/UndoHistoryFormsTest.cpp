@@ -223,7 +223,7 @@ void RandomEdit(TBitmap& bitmap, std::mt19937& random) {
         canvas.Brush.Color = kPaletteColors[1 + random() % 15];
         FillSegment(canvas, x, y, static_cast<TBrushStyle>(random() % 3));
     } else if (kind < 94) {
-        SplitSegment(canvas, 250, 1 + static_cast<int>(random() % 5), x, y);
+        DrawSplitLine(canvas, 250, 1 + static_cast<int>(random() % 5), x, y);
     } else if (kind < 96) {
         bitmap.Assign(Photo(static_cast<Pixel>(random())));
     } else if (kind < 98) {

@@ -56,7 +56,7 @@ void RandomEdit(TBitmap& bitmap, std::mt19937& random) {
         canvas.Brush.Color = kPaletteColors[1 + random() % 15];
         FillSegment(canvas, x, y, static_cast<TBrushStyle>(random() % 3));
     } else if (kind < 17) {
-        SplitSegment(canvas, 250, 1 + static_cast<int>(random() % 5), x, y);
+        DrawSplitLine(canvas, 250, 1 + static_cast<int>(random() % 5), x, y);
     } else if (kind < 19) {
         canvas.Brush.Color = RgbColor(random() & 0xFF, random() & 0xFF, 1);
         FillSegment(canvas, x, y, TBrushStyle::bsSolid);
