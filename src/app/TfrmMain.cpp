@@ -454,7 +454,7 @@ void TfrmMain::btnSaveClick(QObject*) {
     if (const TBitmap* picture = imgDiagramm->Picture().Current())
         SaveBmpFile(*picture, path);
     else
-        SaveBmpFile(TBitmap(imgDiagramm->width(), imgDiagramm->height(), clWhite), path);
+        SaveBmpFile(imgDiagramm->Picture().Blank(), path);
 }
 
 void TfrmMain::mnuHelpClick(QObject*) {

@@ -1,5 +1,6 @@
 #include "controls/PictureFileDialog.h"
 
+#include "controls/BitmapView.h"
 #include "drawing/Error.h"
 #include "files/BmpFile.h"
 
@@ -43,10 +44,7 @@ std::optional<TBitmap> ReadPicture(const QString& path) {
 // The picture scaled to fit a square of `side` pixels, never enlarged; the picture's pixels
 // are read where they are, without a full-size copy.
 QImage Fitted(const TBitmap& picture, int side) {
-    const QImage view(reinterpret_cast<const uchar*>(picture.ScanLine(0)), picture.Width(),
-                      picture.Height(),
-                      static_cast<qsizetype>(picture.Width()) * qsizetype{sizeof(TBitmap::Pixel32)},
-                      QImage::Format_RGB32);
+    const QImage view = BitmapView(picture);
     if (picture.Width() <= side && picture.Height() <= side)
         return view.copy();
     return view.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);

@@ -1,5 +1,7 @@
 #include "controls/TImage.h"
 
+#include "controls/BitmapView.h"
+
 #include <QImage>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -47,16 +49,8 @@ void TImage::paintEvent(QPaintEvent* event) {
     QRect shown;
     if (const TBitmap* bitmap = picture_.Current(); bitmap && !bitmap->Empty()) {
         shown = event->rect() & QRect(0, 0, bitmap->Width(), bitmap->Height()) & rect();
-        if (!shown.isEmpty()) {
-            // The rows are wrapped in place, not copied: the pixel layout of the bitmap is
-            // the one of a 32-bit RGB image.
-            const auto* first =
-                reinterpret_cast<const uchar*>(bitmap->ScanLine(shown.top()) + shown.left());
-            const QImage rows(first, shown.width(), shown.height(),
-                              static_cast<qsizetype>(bitmap->Width()) * sizeof(TBitmap::Pixel32),
-                              QImage::Format_RGB32);
-            painter.drawImage(shown.topLeft(), rows);
-        }
+        if (!shown.isEmpty())
+            painter.drawImage(shown.topLeft(), BitmapView(*bitmap, shown));
     }
     const QBrush background = palette().brush(backgroundRole());
     for (const QRect& uncovered : QRegion(event->rect()).subtracted(shown))

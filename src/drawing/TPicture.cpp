@@ -8,7 +8,7 @@ TPicture::TPicture(int width, int height) : width_(width), height_(height) {}
 
 TCanvas& TPicture::Canvas() {
     if (!bitmap_) {
-        Put(std::make_unique<TBitmap>(width_, height_, clWhite));
+        Put(std::make_unique<TBitmap>(Blank()));
     } else if (bitmap_->Empty()) {
         // An empty picture (read from an empty file) gives way to the blank one, so that
         // drawing starts on a picture of the control's size as it does on an empty slot.
@@ -16,6 +16,10 @@ TCanvas& TPicture::Canvas() {
         bitmap_->Resize(width_, height_, clWhite);
     }
     return bitmap_->Canvas();
+}
+
+TBitmap TPicture::Blank() const {
+    return TBitmap(width_, height_, clWhite);
 }
 
 TBitmap& TPicture::Bitmap() {

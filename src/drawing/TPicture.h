@@ -29,6 +29,8 @@ public:
     void Install(std::unique_ptr<TBitmap> picture);
     // The bitmap for display, or null while the slot is empty.
     const TBitmap* Current() const { return bitmap_.get(); }
+    // The picture the first drawing on an empty slot starts from: white, of the control's size.
+    TBitmap Blank() const;
 
     // Called whenever the picture changes: a drawing operation, a new or refilled bitmap.
     std::function<void()> OnChange;
