@@ -1,6 +1,7 @@
 #include "controls/TImage.h"
 
 #include "controls/BitmapView.h"
+#include "drawing/Diagram.h"
 
 #include <QImage>
 #include <QMouseEvent>
@@ -13,7 +14,7 @@ namespace kvarnet {
 
 namespace {
 
-constexpr int kSurfaceSize = 500;
+constexpr int kSurfaceSize = diagram::kSize;
 
 // A picture position from a logical widget position. On a screen with a device pixel ratio
 // above 1 a picture pixel covers several device pixels, and every one of them belongs to it.

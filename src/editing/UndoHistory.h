@@ -1,6 +1,7 @@
 #pragma once
 
 #include "drawing/DefaultInitAllocator.h"
+#include "drawing/Diagram.h"
 #include "drawing/TBitmap.h"
 
 #include <array>
@@ -34,7 +35,7 @@ namespace kvarnet {
 class UndoHistory {
 public:
     // Side of a snapshot in pixels.
-    static constexpr int kSize = 500;
+    static constexpr int kSize = diagram::kSize;
 
     UndoHistory();
     UndoHistory(const UndoHistory&) = delete;
