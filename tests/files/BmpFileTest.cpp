@@ -114,7 +114,9 @@ TEST_F(BmpFileTest, FailedOpenLeavesThePictureAsItWas) {
              return b.Build();
          }()},
     };
-    for (const auto& [name, bytes] : files) {
+    for (const auto& [file, bytes] : files) {
+        // A plain local: Clang 14 cannot capture a structured binding in a lambda.
+        const char* const name = file;
         SCOPED_TRACE(name);
         TBitmap picture;
         Prepared(picture);
