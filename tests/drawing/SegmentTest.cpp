@@ -158,7 +158,9 @@ public:
             low.assign(kPixels, 0);
             high.assign(kPixels, 0);
             for (int i = 0; i < kPixels; ++i) {
-                const double r = std::hypot(i % kSize - kCircleCentre, i / kSize - kCircleCentre);
+                const int column = i % kSize;
+                const int row = i / kSize;
+                const double r = std::hypot(column - kCircleCentre, row - kCircleCentre);
                 for (const double radius : radii) {
                     low[i] += r < radius - kInside;
                     high[i] += r < radius + kOutside;
