@@ -67,6 +67,7 @@ Times RunOnce(const char* program, const char* argument) {
     }
     settings.push_back("KVARNET_FIRST_PAINT_FD=" + std::to_string(kReportFd));
     std::vector<char*> env;
+    env.reserve(settings.size() + 1);
     for (std::string& setting : settings)
         env.push_back(setting.data());
     env.push_back(nullptr);
