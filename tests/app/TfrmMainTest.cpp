@@ -329,18 +329,12 @@ void TfrmMainTest::tabCycle_data() {
     QTest::addColumn<QStringList>("enable");
     QTest::addColumn<QStringList>("select");
     QTest::addColumn<QStringList>("stops");
-    QTest::newRow("start") << QStringList{} << QStringList{}
-                           << QStringList{"speRadial",    "rbnPalette",    "btnOpen",
-                                          "rbnSolid",     "rbnHorizontal", "btnRun",
-                                          "speWidthRays", "speCircles"};
-    QTest::newRow("buttons enabled")
-        << QStringList{"btnSave", "btnUndo"} << QStringList{}
-        << QStringList{"speRadial", "rbnPalette",    "btnOpen", "btnSave",      "rbnSolid",
-                       "btnUndo",   "rbnHorizontal", "btnRun",  "speWidthRays", "speCircles"};
-    QTest::newRow("other radio buttons selected")
-        << QStringList{"btnSave"} << QStringList{"rbnBDiagonal", "rbnVertical", "rbnBreakApart"}
-        << QStringList{"speRadial",   "rbnBreakApart", "btnOpen",      "btnSave",   "rbnBDiagonal",
-                       "rbnVertical", "btnRun",        "speWidthRays", "speCircles"};
+    // One row a line; the formatter would wrap the long rows.
+    // clang-format off
+    QTest::newRow("start") << QStringList{} << QStringList{} << QStringList{"speRadial", "rbnPalette", "btnOpen", "rbnSolid", "rbnHorizontal", "btnRun", "speWidthRays", "speCircles"};
+    QTest::newRow("buttons enabled") << QStringList{"btnSave", "btnUndo"} << QStringList{} << QStringList{"speRadial", "rbnPalette", "btnOpen", "btnSave", "rbnSolid", "btnUndo", "rbnHorizontal", "btnRun", "speWidthRays", "speCircles"};
+    QTest::newRow("other radio buttons selected") << QStringList{"btnSave"} << QStringList{"rbnBDiagonal", "rbnVertical", "rbnBreakApart"} << QStringList{"speRadial", "rbnBreakApart", "btnOpen", "btnSave", "rbnBDiagonal", "rbnVertical", "btnRun", "speWidthRays", "speCircles"};
+    // clang-format on
 }
 
 void TfrmMainTest::tabCycle() {
@@ -375,22 +369,20 @@ void TfrmMainTest::arrowKeys_data() {
     QTest::addColumn<QList<int>>("keys");
     QTest::addColumn<QString>("focused");
     const int left = Qt::Key_Left, right = Qt::Key_Right, up = Qt::Key_Up, down = Qt::Key_Down;
+    // One row a line; the formatter would wrap the long rows.
+    // clang-format off
     QTest::newRow("radio down") << "rbnPalette" << QList<int>{down} << "rbnDialog";
-    QTest::newRow("radio right twice")
-        << "rbnPalette" << QList<int>{right, right} << "rbnBreakApart";
+    QTest::newRow("radio right twice") << "rbnPalette" << QList<int>{right, right} << "rbnBreakApart";
     QTest::newRow("radio up wraps") << "rbnPalette" << QList<int>{up} << "rbnBreakApart";
-    QTest::newRow("radio down wraps")
-        << "rbnPalette" << QList<int>{down, down, down} << "rbnPalette";
+    QTest::newRow("radio down wraps") << "rbnPalette" << QList<int>{down, down, down} << "rbnPalette";
     QTest::newRow("style radio left wraps") << "rbnSolid" << QList<int>{left} << "rbnBDiagonal";
     QTest::newRow("orientation radio") << "rbnHorizontal" << QList<int>{right} << "rbnVertical";
-    QTest::newRow("button onto group box")
-        << "btnOpen" << QList<int>{left} << "gbxSelectColorSource";
+    QTest::newRow("button onto group box") << "btnOpen" << QList<int>{left} << "gbxSelectColorSource";
     QTest::newRow("button onto palette grid") << "btnOpen" << QList<int>{left, up} << "cgdColor";
-    QTest::newRow("disabled button passed over")
-        << "btnOpen" << QList<int>{right} << "gbxFillStyle";
-    QTest::newRow("group box onward")
-        << "btnOpen" << QList<int>{right, down} << "gbxAlignCentralLine";
+    QTest::newRow("disabled button passed over") << "btnOpen" << QList<int>{right} << "gbxFillStyle";
+    QTest::newRow("group box onward") << "btnOpen" << QList<int>{right, down} << "gbxAlignCentralLine";
     QTest::newRow("button onto spin field") << "btnRun" << QList<int>{down} << "speWidthRays";
+    // clang-format on
 }
 
 void TfrmMainTest::arrowKeys() {

@@ -462,21 +462,14 @@ void ToolPanelTest::swatchPressRunsTheClickHandler_data() {
     QTest::addColumn<int>("button");
     QTest::addColumn<QString>("style");
     QTest::addColumn<QString>("after");
-    QTest::newRow("dialog mode, hatch") << "rbnDialog"
-                                        << "shpFDiagonal" << int(Qt::LeftButton) << "rbnFDiagonal"
-                                        << "rbnDialog";
-    QTest::newRow("split mode, hatch") << "rbnBreakApart"
-                                       << "shpFDiagonal" << int(Qt::LeftButton) << "rbnFDiagonal"
-                                       << "rbnPalette";
-    QTest::newRow("split mode, selected style") << "rbnBreakApart"
-                                                << "shpSolid" << int(Qt::LeftButton) << "rbnSolid"
-                                                << "rbnPalette";
-    QTest::newRow("right button") << "rbnBreakApart"
-                                  << "shpBDiagonal" << int(Qt::RightButton) << "rbnBDiagonal"
-                                  << "rbnPalette";
-    QTest::newRow("middle button") << "rbnPalette"
-                                   << "shpBDiagonal" << int(Qt::MiddleButton) << "rbnBDiagonal"
-                                   << "rbnPalette";
+    // One row a line; the formatter would wrap the long rows.
+    // clang-format off
+    QTest::newRow("dialog mode, hatch") << "rbnDialog" << "shpFDiagonal" << int(Qt::LeftButton) << "rbnFDiagonal" << "rbnDialog";
+    QTest::newRow("split mode, hatch") << "rbnBreakApart" << "shpFDiagonal" << int(Qt::LeftButton) << "rbnFDiagonal" << "rbnPalette";
+    QTest::newRow("split mode, selected style") << "rbnBreakApart" << "shpSolid" << int(Qt::LeftButton) << "rbnSolid" << "rbnPalette";
+    QTest::newRow("right button") << "rbnBreakApart" << "shpBDiagonal" << int(Qt::RightButton) << "rbnBDiagonal" << "rbnPalette";
+    QTest::newRow("middle button") << "rbnPalette" << "shpBDiagonal" << int(Qt::MiddleButton) << "rbnBDiagonal" << "rbnPalette";
+    // clang-format on
 }
 
 void ToolPanelTest::swatchPressRunsTheClickHandler() {
@@ -536,14 +529,13 @@ void ToolPanelTest::assistiveTechnologyNames_data() {
     QTest::addColumn<QString>("mode");
     QTest::addColumn<int>("current");
     QTest::addColumn<QString>("press");
-    QTest::newRow("palette mode, black")
-        << "rbnPalette" << 0 << "Нажатие заливает сегмент текущим цветом основной палитры";
-    QTest::newRow("palette mode, red")
-        << "rbnPalette" << 9 << "Нажатие заливает сегмент текущим цветом основной палитры";
-    QTest::newRow("dialog mode")
-        << "rbnDialog" << 15 << "Нажатие заливает сегмент цветом, выбранным в диалоге выбора цвета";
-    QTest::newRow("split mode") << "rbnBreakApart" << 4
-                                << "Нажатие разбивает сегмент дополнительной радиальной линией";
+    // One row a line; the formatter would wrap the long rows.
+    // clang-format off
+    QTest::newRow("palette mode, black") << "rbnPalette" << 0 << "Нажатие заливает сегмент текущим цветом основной палитры";
+    QTest::newRow("palette mode, red") << "rbnPalette" << 9 << "Нажатие заливает сегмент текущим цветом основной палитры";
+    QTest::newRow("dialog mode") << "rbnDialog" << 15 << "Нажатие заливает сегмент цветом, выбранным в диалоге выбора цвета";
+    QTest::newRow("split mode") << "rbnBreakApart" << 4 << "Нажатие разбивает сегмент дополнительной радиальной линией";
+    // clang-format on
 }
 
 void ToolPanelTest::assistiveTechnologyNames() {

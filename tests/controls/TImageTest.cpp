@@ -140,12 +140,12 @@ void TImageTest::reportsPicturePixelsWhileEnabled_data() {
     QTest::addColumn<Qt::MouseButton>("button");
     QTest::addColumn<Qt::KeyboardModifiers>("shift");
     QTest::addColumn<QPoint>("hover");
-    QTest::newRow("left press") << true << Qt::LeftButton << Qt::KeyboardModifiers()
-                                << QPoint(30, 40);
-    QTest::newRow("right press with Shift")
-        << true << Qt::RightButton << Qt::KeyboardModifiers(Qt::ShiftModifier) << QPoint(0, 499);
-    QTest::newRow("disabled") << false << Qt::LeftButton << Qt::KeyboardModifiers()
-                              << QPoint(300, 200);
+    // One row a line; the formatter would wrap the long rows.
+    // clang-format off
+    QTest::newRow("left press") << true << Qt::LeftButton << Qt::KeyboardModifiers() << QPoint(30, 40);
+    QTest::newRow("right press with Shift") << true << Qt::RightButton << Qt::KeyboardModifiers(Qt::ShiftModifier) << QPoint(0, 499);
+    QTest::newRow("disabled") << false << Qt::LeftButton << Qt::KeyboardModifiers() << QPoint(300, 200);
+    // clang-format on
 }
 
 void TImageTest::reportsPicturePixelsWhileEnabled() {

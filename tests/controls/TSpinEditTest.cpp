@@ -194,54 +194,37 @@ void TSpinEditTest::typingSteppingAndLeaving_data() {
     QTest::addColumn<int>("beepCount");
 
     const QString point = QLocale().decimalPoint();
+    // One row a line; the formatter would wrap the long rows.
+    // clang-format off
     QTest::newRow("letter refused") << 1 << 5 << "3" << QStringList{"type:a"} << "3" << 3 << 1;
-    QTest::newRow("capital letter refused")
-        << 1 << 5 << "3" << QStringList{"type:A"} << "3" << 3 << 1;
+    QTest::newRow("capital letter refused") << 1 << 5 << "3" << QStringList{"type:A"} << "3" << 3 << 1;
     QTest::newRow("blank refused") << 1 << 5 << "3" << QStringList{"type: "} << "3" << 3 << 1;
     QTest::newRow("Alt+F refused") << 1 << 5 << "3" << QStringList{"alt:f"} << "3" << 3 << 1;
     QTest::newRow("Alt+X refused") << 1 << 5 << "3" << QStringList{"alt:X"} << "3" << 3 << 1;
     QTest::newRow("Alt+. refused") << 1 << 5 << "3" << QStringList{"alt:."} << "3" << 3 << 1;
     QTest::newRow("Alt+digit refused") << 1 << 5 << "3" << QStringList{"alt:4"} << "3" << 3 << 1;
     QTest::newRow("Return refused") << 1 << 5 << "3" << QStringList{"key:Return"} << "3" << 3 << 1;
-    QTest::newRow("keypad Enter refused")
-        << 1 << 5 << "3" << QStringList{"key:Enter"} << "3" << 3 << 1;
-    QTest::newRow("digits, signs and decimal separator taken")
-        << 1 << 5 << "" << QStringList{"type:+-09" + point} << "+-09" + point << 1 << 0;
-    QTest::newRow("Backspace edits")
-        << 1 << 5 << "123" << QStringList{"key:Backspace"} << "12" << 12 << 0;
-    QTest::newRow("Left moves the caret")
-        << 1 << 5 << "12" << QStringList{"key:Left", "type:3"} << "132" << 132 << 0;
-    QTest::newRow("paste not filtered")
-        << 1 << 5 << "" << QStringList{"paste:a b"} << "a b" << 1 << 0;
-    QTest::newRow("above range reads as typed")
-        << 2 << 360 << "" << QStringList{"type:400"} << "400" << 400 << 0;
-    QTest::newRow("above range clamps on leaving")
-        << 2 << 360 << "" << QStringList{"type:400", "tab"} << "360" << 360 << 0;
-    QTest::newRow("below range clamps on leaving")
-        << 2 << 360 << "" << QStringList{"type:-5", "tab"} << "2" << 2 << 0;
-    QTest::newRow("leading zeros stay on leaving")
-        << 2 << 360 << "" << QStringList{"type:007", "tab"} << "007" << 7 << 0;
-    QTest::newRow("emptied field stays empty on leaving")
-        << 1 << 5 << "5" << QStringList{"key:Backspace", "tab"} << "" << 1 << 0;
-    QTest::newRow("non-number stays on leaving")
-        << 1 << 5 << "" << QStringList{"paste:abc", "tab"} << "abc" << 1 << 0;
-    QTest::newRow("up button from empty starts at min")
-        << 1 << 5 << "" << QStringList{"button:up"} << "2" << 2 << 0;
-    QTest::newRow("up button at max")
-        << 2 << 360 << "360" << QStringList{"button:up"} << "360" << 360 << 0;
-    QTest::newRow("down button at min")
-        << 1 << 5 << "1" << QStringList{"button:down"} << "1" << 1 << 0;
+    QTest::newRow("keypad Enter refused") << 1 << 5 << "3" << QStringList{"key:Enter"} << "3" << 3 << 1;
+    QTest::newRow("digits, signs and decimal separator taken") << 1 << 5 << "" << QStringList{"type:+-09" + point} << "+-09" + point << 1 << 0;
+    QTest::newRow("Backspace edits") << 1 << 5 << "123" << QStringList{"key:Backspace"} << "12" << 12 << 0;
+    QTest::newRow("Left moves the caret") << 1 << 5 << "12" << QStringList{"key:Left", "type:3"} << "132" << 132 << 0;
+    QTest::newRow("paste not filtered") << 1 << 5 << "" << QStringList{"paste:a b"} << "a b" << 1 << 0;
+    QTest::newRow("above range reads as typed") << 2 << 360 << "" << QStringList{"type:400"} << "400" << 400 << 0;
+    QTest::newRow("above range clamps on leaving") << 2 << 360 << "" << QStringList{"type:400", "tab"} << "360" << 360 << 0;
+    QTest::newRow("below range clamps on leaving") << 2 << 360 << "" << QStringList{"type:-5", "tab"} << "2" << 2 << 0;
+    QTest::newRow("leading zeros stay on leaving") << 2 << 360 << "" << QStringList{"type:007", "tab"} << "007" << 7 << 0;
+    QTest::newRow("emptied field stays empty on leaving") << 1 << 5 << "5" << QStringList{"key:Backspace", "tab"} << "" << 1 << 0;
+    QTest::newRow("non-number stays on leaving") << 1 << 5 << "" << QStringList{"paste:abc", "tab"} << "abc" << 1 << 0;
+    QTest::newRow("up button from empty starts at min") << 1 << 5 << "" << QStringList{"button:up"} << "2" << 2 << 0;
+    QTest::newRow("up button at max") << 2 << 360 << "360" << QStringList{"button:up"} << "360" << 360 << 0;
+    QTest::newRow("down button at min") << 1 << 5 << "1" << QStringList{"button:down"} << "1" << 1 << 0;
     QTest::newRow("Up key") << 1 << 5 << "3" << QStringList{"key:Up"} << "4" << 4 << 0;
     QTest::newRow("Down key") << 1 << 5 << "3" << QStringList{"key:Down"} << "2" << 2 << 0;
-    QTest::newRow("step from above range lands on max")
-        << 2 << 360 << "400" << QStringList{"key:Down"} << "360" << 360 << 0;
-    QTest::newRow("step rewrites hex in decimal")
-        << 0 << 100 << "$10" << QStringList{"key:Up"} << "17" << 17 << 0;
-    QTest::newRow("Up at largest int") << INT_MIN << INT_MAX << "2147483647"
-                                       << QStringList{"key:Up"} << "2147483647" << INT_MAX << 0;
-    QTest::newRow("Down at smallest int")
-        << INT_MIN << INT_MAX << "-2147483648" << QStringList{"key:Down"} << "-2147483648"
-        << INT_MIN << 0;
+    QTest::newRow("step from above range lands on max") << 2 << 360 << "400" << QStringList{"key:Down"} << "360" << 360 << 0;
+    QTest::newRow("step rewrites hex in decimal") << 0 << 100 << "$10" << QStringList{"key:Up"} << "17" << 17 << 0;
+    QTest::newRow("Up at largest int") << INT_MIN << INT_MAX << "2147483647" << QStringList{"key:Up"} << "2147483647" << INT_MAX << 0;
+    QTest::newRow("Down at smallest int") << INT_MIN << INT_MAX << "-2147483648" << QStringList{"key:Down"} << "-2147483648" << INT_MIN << 0;
+    // clang-format on
 }
 
 void TSpinEditTest::typingSteppingAndLeaving() {
