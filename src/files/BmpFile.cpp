@@ -199,7 +199,9 @@ std::string ResolvedPath(const std::string& path) {
         if (length <= 0)
             return at;
         content.resize(static_cast<std::size_t>(length));
-        at = content.front() == '/' ? content : SplitPath(at).first + content;
+        if (content.front() != '/')
+            content.insert(0, SplitPath(at).first);
+        at = std::move(content);
     }
     return at;
 }

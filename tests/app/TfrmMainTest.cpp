@@ -254,7 +254,7 @@ void TfrmMainTest::menus_data() {
     QTest::addColumn<QKeySequence>("shortcut");
     QTest::addColumn<bool>("enabled");
     const auto row = [](int menu, const char* name, const QString& caption,
-                        QKeySequence shortcut = {}, bool enabled = true) {
+                        const QKeySequence& shortcut = {}, bool enabled = true) {
         QTest::newRow(name) << menu << QString::fromLatin1(name) << caption << shortcut << enabled;
     };
     row(0, "N4", "Создать", QKeySequence("Ctrl+N"));

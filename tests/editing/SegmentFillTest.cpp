@@ -97,6 +97,7 @@ std::vector<TColor> StandardSixteen() {
 
 std::vector<TColor> Greys() {
     std::vector<TColor> table;
+    table.reserve(256);
     for (int i = 0; i < 256; ++i)
         table.push_back(RgbColor(static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i),
                                  static_cast<std::uint8_t>(i)));
