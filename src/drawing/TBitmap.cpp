@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace kvarnet {
 
@@ -121,6 +122,10 @@ TBitmap::TBitmap(int width, int height, TColor color) {
 TBitmap::TBitmap(const TBitmap& other)
     : width_(other.width_), height_(other.height_), format_(other.format_), pixels_(other.pixels_) {
 }
+
+TBitmap::TBitmap(TBitmap&& other) noexcept
+    : width_(std::exchange(other.width_, 0)), height_(std::exchange(other.height_, 0)),
+      format_(std::move(other.format_)), pixels_(std::move(other.pixels_)) {}
 
 TBitmap::~TBitmap() = default;
 

@@ -38,6 +38,9 @@ public:
     // A width × height bitmap with every pixel of the given colour. Sizes below 0 count as 0.
     TBitmap(int width, int height, TColor color = clWhite);
     TBitmap(const TBitmap& other);
+    // Takes the other's size, pixels and format, leaving it empty; the new bitmap gets a fresh
+    // canvas, as a copy does.
+    TBitmap(TBitmap&& other) noexcept;
     TBitmap& operator=(const TBitmap&) = delete;
     ~TBitmap();
 

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace kvarnet {
@@ -135,33 +136,51 @@ private:
     bool plain32_;
 };
 
-// Returns the largest colour index met.
-unsigned DecodeUncompressed(std::span<const std::uint8_t> file, const BmpHeader& h,
-                            const Palette& palette, TBitmap& picture) {
-    RowConverter converter(h, palette);
-    const std::size_t width = static_cast<std::size_t>(h.width);
-    const std::size_t height = static_cast<std::size_t>(h.height);
-    const std::uint8_t* data = file.data() + h.pixelOffset;
-    const std::size_t fullRows = h.pixelBytes / h.rowBytes;
-    std::vector<std::uint8_t> partial;
-    for (std::size_t row = 0; row < height; ++row) {
-        const int y = static_cast<int>(h.topDown ? row : height - 1 - row);
-        Pixel32* out = picture.ScanLine(y);
-        if (row < fullRows) {
-            converter.Convert(data + row * h.rowBytes, out, width);
-            continue;
-        }
-        // The row the data end in, and those after it: what is missing reads as zero bytes.
-        if (partial.empty())
-            partial.assign(h.rowBytes, 0);
-        else
-            std::fill(partial.begin(), partial.end(), 0);
-        if (row == fullRows)
-            std::memcpy(partial.data(), data + row * h.rowBytes, h.pixelBytes % h.rowBytes);
-        converter.Convert(partial.data(), out, width);
+// Converts uncompressed pixel data, given piece by piece in the file's order, into the
+// picture's rows.
+class UncompressedRows {
+public:
+    UncompressedRows(const BmpHeader& h, const Palette& palette, TBitmap& picture)
+        : h_(h), converter_(h, palette), picture_(picture),
+          height_(static_cast<std::size_t>(h.height)) {}
+
+    bool Done() const { return row_ == height_; }
+
+    // Converts the whole rows at the start of `data`, as many as are still to come; returns
+    // the bytes they took.
+    std::size_t Convert(const std::uint8_t* data, std::size_t size) {
+        const std::size_t rows = std::min(size / h_.rowBytes, height_ - row_);
+        for (std::size_t i = 0; i < rows; ++i, ++row_)
+            converter_.Convert(data + i * h_.rowBytes, Row(), Width());
+        return rows * h_.rowBytes;
     }
-    return converter.MaxIndex();
-}
+
+    // Converts the rows still to come after the pixel data ended in `tail`, less than a row:
+    // what is missing reads as zero bytes. Returns the largest colour index met.
+    unsigned Finish(const std::uint8_t* tail, std::size_t size) {
+        if (!Done()) {
+            std::vector<std::uint8_t> partial(h_.rowBytes, 0);
+            std::memcpy(partial.data(), tail, size);
+            converter_.Convert(partial.data(), Row(), Width());
+            std::fill_n(partial.begin(), size, 0);
+            for (++row_; !Done(); ++row_)
+                converter_.Convert(partial.data(), Row(), Width());
+        }
+        return converter_.MaxIndex();
+    }
+
+private:
+    std::size_t Width() const { return static_cast<std::size_t>(h_.width); }
+    Pixel32* Row() {
+        return picture_.ScanLine(static_cast<int>(h_.topDown ? row_ : height_ - 1 - row_));
+    }
+
+    const BmpHeader& h_;
+    RowConverter converter_;
+    TBitmap& picture_;
+    std::size_t height_;
+    std::size_t row_ = 0;
+};
 
 // Run-length encoded pixels, 8 or 4 bits each. Codes come in byte pairs: a count n > 0 and a
 // value give n pixels of that value (for 4 bits, its two halves in turn); 0 and 0 ends the
@@ -249,23 +268,28 @@ unsigned DecodeRle(std::span<const std::uint8_t> file, const BmpHeader& h, const
     return top;
 }
 
-} // namespace
-
-TBitmap DecodeBmp(std::span<const std::uint8_t> file, std::size_t maxPictureBytes) {
+// A picture as its headers and colour table describe it, before its pixels are decoded.
+struct Decoding {
     TBitmap picture;
-    if (file.empty())
-        return picture;
-    const BmpHeader h = ParseBmpHeader(file);
+    TBitmapFormat format;
+    Palette palette;
+};
+
+// Checks the picture's size against the limit, takes its format from the headers and the
+// colour table in `start`, and allocates the picture.
+Decoding BeginPicture(std::span<const std::uint8_t> start, const BmpHeader& h,
+                      std::size_t maxPictureBytes) {
     const std::uint64_t pixels =
         static_cast<std::uint64_t>(h.width) * static_cast<std::uint64_t>(h.height);
     if (pixels > maxPictureBytes / sizeof(Pixel32))
         throw SystemError(ENOMEM, FileDefect::PictureTooLarge);
 
-    TBitmapFormat format;
+    Decoding d;
+    TBitmapFormat& format = d.format;
     auto layout = std::make_shared<BmpLayout>();
     format.BitsPerPixel = h.bitCount;
     if (h.bitCount <= 8)
-        format.ColorTable = ReadColorTable(file, h);
+        format.ColorTable = ReadColorTable(start, h);
     if (h.bitCount == 16 || h.bitCount == 32) {
         format.RedMask = h.redMask;
         format.GreenMask = h.greenMask;
@@ -276,25 +300,113 @@ TBitmap DecodeBmp(std::span<const std::uint8_t> file, std::size_t maxPictureByte
     layout->XPelsPerMeter = h.xPelsPerMeter;
     layout->YPelsPerMeter = h.yPelsPerMeter;
     format.File = std::move(layout);
-    if (h.IsRle())
-        format.KeptFile = std::make_shared<const BmpKeptFile>(
-            std::vector<std::uint8_t>(file.begin(), file.end()));
+    d.palette = MakePalette(format.ColorTable);
+    d.picture.Allocate(static_cast<int>(h.width), static_cast<int>(h.height));
+    return d;
+}
 
-    const Palette palette = MakePalette(format.ColorTable);
-    picture.Allocate(static_cast<int>(h.width), static_cast<int>(h.height));
-    unsigned maxIndex = 0;
-    if (h.compression == biRle8)
-        maxIndex = DecodeRle<8>(file, h, palette, picture);
-    else if (h.compression == biRle4)
-        maxIndex = DecodeRle<4>(file, h, palette, picture);
-    else
-        maxIndex = DecodeUncompressed(file, h, palette, picture);
+// The decoded picture with its format.
+TBitmap FinishPicture(Decoding& d, const BmpHeader& h, unsigned maxIndex) {
     // Indexes beyond the table show black; black entries added for them keep the picture
     // saved as it shows.
-    if (h.bitCount <= 8 && maxIndex >= format.ColorTable.size())
-        format.ColorTable.resize(maxIndex + 1, clBlack);
-    picture.SetFormat(std::move(format));
-    return picture;
+    if (h.bitCount <= 8 && maxIndex >= d.format.ColorTable.size())
+        d.format.ColorTable.resize(maxIndex + 1, clBlack);
+    d.picture.SetFormat(std::move(d.format));
+    return std::move(d.picture);
+}
+
+} // namespace
+
+TBitmap DecodeBmp(std::span<const std::uint8_t> file, std::size_t maxPictureBytes) {
+    if (file.empty())
+        return {};
+    const BmpHeader h = ParseBmpHeader(file);
+    Decoding d = BeginPicture(file, h, maxPictureBytes);
+    if (h.IsRle())
+        d.format.KeptFile = std::make_shared<const BmpKeptFile>(
+            std::vector<std::uint8_t>(file.begin(), file.end()));
+    unsigned maxIndex = 0;
+    if (h.compression == biRle8) {
+        maxIndex = DecodeRle<8>(file, h, d.palette, d.picture);
+    } else if (h.compression == biRle4) {
+        maxIndex = DecodeRle<4>(file, h, d.palette, d.picture);
+    } else {
+        UncompressedRows rows(h, d.palette, d.picture);
+        const std::uint8_t* data = file.data() + h.pixelOffset;
+        const std::size_t used = rows.Convert(data, h.pixelBytes);
+        maxIndex = rows.Finish(data + used, h.pixelBytes - used);
+    }
+    return FinishPicture(d, h, maxIndex);
+}
+
+TBitmap DecodeBmp(std::uint64_t fileSize, const BmpByteReader& read, std::size_t maxPictureBytes,
+                  std::size_t pieceBytes) {
+    if (fileSize == 0)
+        return {};
+    const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(fileSize, pieceBytes));
+    auto piece = std::make_unique_for_overwrite<std::uint8_t[]>(wanted);
+    std::size_t filled = read(piece.get(), wanted);
+    const std::span<const std::uint8_t> start(piece.get(), filled);
+    // A file that fits in the piece, or ended early and turned out to.
+    if (filled < pieceBytes || filled == fileSize)
+        return DecodeBmp(start, maxPictureBytes);
+    const std::optional<BmpHeader> header = ParseBmpHeader(start, fileSize);
+    if (!header || header->IsRle()) {
+        // The whole file at once where its headers or colour table reach beyond the piece
+        // and where its pixels are run-length encoded.
+        const auto size = static_cast<std::size_t>(fileSize);
+        auto whole = std::make_unique_for_overwrite<std::uint8_t[]>(size);
+        std::memcpy(whole.get(), piece.get(), filled);
+        piece.reset();
+        const std::size_t got = read(whole.get() + filled, size - filled);
+        return DecodeBmp(std::span<const std::uint8_t>(whole.get(), filled + got), maxPictureBytes);
+    }
+
+    // Uncompressed rows, as many at a time as fit in the piece, which takes one at least. The
+    // pixel data at hand move to its front; bytes before the pixels not read yet are passed
+    // over.
+    const BmpHeader& h = *header;
+    Decoding d = BeginPicture(start, h, maxPictureBytes);
+    const std::uint64_t pixelEnd = std::uint64_t{h.pixelOffset} + h.pixelBytes;
+    const std::size_t first = std::min(h.pixelOffset, filled);
+    const auto last = static_cast<std::size_t>(std::min<std::uint64_t>(filled, pixelEnd));
+    std::uint64_t unread =
+        pixelEnd - std::min(pixelEnd, std::max<std::uint64_t>(h.pixelOffset, filled));
+    std::size_t capacity = pieceBytes;
+    if (h.rowBytes > capacity) {
+        auto larger = std::make_unique_for_overwrite<std::uint8_t[]>(h.rowBytes);
+        std::memcpy(larger.get(), piece.get() + first, last - first);
+        piece = std::move(larger);
+        capacity = h.rowBytes;
+    } else {
+        std::memmove(piece.get(), piece.get() + first, last - first);
+    }
+    filled = last - first;
+    for (std::size_t skip = h.pixelOffset - first; skip > 0 && unread > 0;) {
+        const std::size_t got = read(piece.get(), std::min(skip, capacity));
+        if (got == 0)
+            unread = 0;
+        skip -= got;
+    }
+    std::size_t at = 0;
+    UncompressedRows rows(h, d.palette, d.picture);
+    for (;;) {
+        at += rows.Convert(piece.get() + at, filled - at);
+        if (rows.Done() || unread == 0)
+            break;
+        // The start of a row moves to the front, the rest of the piece is read anew.
+        std::memmove(piece.get(), piece.get() + at, filled - at);
+        filled -= at;
+        at = 0;
+        const std::size_t got =
+            read(piece.get() + filled,
+                 static_cast<std::size_t>(std::min<std::uint64_t>(capacity - filled, unread)));
+        if (got == 0)
+            break;
+        filled += got;
+        unread -= got;
+    }
+    return FinishPicture(d, h, rows.Finish(piece.get() + at, filled - at));
 }
 
 } // namespace kvarnet

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 
 namespace kvarnet {
@@ -22,5 +23,22 @@ inline constexpr std::size_t kMaxPictureBytes = std::size_t{1} << 28;
 // Throws the messages of FileErrors.h; `maxPictureBytes` is the limit on the picture's pixels.
 TBitmap DecodeBmp(std::span<const std::uint8_t> file,
                   std::size_t maxPictureBytes = kMaxPictureBytes);
+
+// Gives the next bytes of a file in order: fills `into` with up to `size` of them and returns
+// how many it gave, fewer only at the end of the file.
+using BmpByteReader = std::function<std::size_t(std::uint8_t* into, std::size_t size)>;
+
+// The piece of a file the reader below holds at a time, where the file lets it.
+inline constexpr std::size_t kBmpPieceBytes = std::size_t{64} << 10;
+
+// Decodes the BMP file of `fileSize` bytes that `read` gives, as DecodeBmp decodes all of
+// it, holding no more of it than a piece of `pieceBytes` at a time where its pixels are
+// uncompressed and its headers and colour table fit in the piece: the rows are decoded as
+// they come, a piece at a time (one row at least). Other files are read whole first. A file
+// that ends before `fileSize` decodes as far as it goes, its missing pixel rows as DecodeBmp
+// has them.
+TBitmap DecodeBmp(std::uint64_t fileSize, const BmpByteReader& read,
+                  std::size_t maxPictureBytes = kMaxPictureBytes,
+                  std::size_t pieceBytes = kBmpPieceBytes);
 
 } // namespace kvarnet

@@ -12,7 +12,6 @@
 #include <fcntl.h>
 #include <new>
 #include <span>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -99,32 +98,6 @@ ByteBuffer ReadKnownSize(int fd, const struct stat& info) {
     data.resize(ReadInto(fd, data.data(), data.size()));
     return data;
 }
-
-// A buffer for a large file, taken from the system in large pages where it has them, so that
-// filling it costs few page faults; given back when it goes out of scope.
-class LargeBuffer {
-public:
-    static constexpr std::size_t kPage = std::size_t{2} << 20;
-    explicit LargeBuffer(std::size_t size) : size_((size + kPage - 1) / kPage * kPage) {
-        void* memory =
-            ::mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (memory == MAP_FAILED)
-            throw std::bad_alloc();
-        data_ = static_cast<std::uint8_t*>(memory);
-        ::madvise(data_, size_, MADV_HUGEPAGE);
-    }
-    LargeBuffer(const LargeBuffer&) = delete;
-    LargeBuffer& operator=(const LargeBuffer&) = delete;
-    ~LargeBuffer() { ::munmap(data_, size_); }
-    std::uint8_t* Data() const { return data_; }
-
-private:
-    std::size_t size_;
-    std::uint8_t* data_ = nullptr;
-};
-
-// Files from this size on are read into a LargeBuffer.
-constexpr std::size_t kLargeFileBytes = std::size_t{4} << 20;
 
 // False with errno set when not every byte could be written.
 bool WriteAll(int fd, const ByteBuffer& bytes) {
@@ -347,13 +320,11 @@ TBitmap ReadBmpFile(const std::string& path) {
     try {
         struct stat info {};
         FileDescriptor file(OpenPlainFile(path, info));
-        const std::size_t size = KnownSize(info);
-        if (size < kLargeFileBytes)
-            return DecodeBmp(ReadKnownSize(file.Get(), info));
-        const LargeBuffer buffer(size);
-        const std::size_t got = ReadInto(file.Get(), buffer.Data(), size);
+        TBitmap picture = DecodeBmp(KnownSize(info), [&file](std::uint8_t* into, std::size_t size) {
+            return ReadInto(file.Get(), into, size);
+        });
         file.Close();
-        return DecodeBmp(std::span<const std::uint8_t>(buffer.Data(), got));
+        return picture;
     } catch (const std::bad_alloc&) {
         // The file or its picture did not fit in memory: as for a picture the system
         // refuses to make.

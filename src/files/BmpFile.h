@@ -17,7 +17,9 @@ inline constexpr std::size_t kMaxBmpFileBytes = (std::size_t{1} << 28) + (std::s
 // beyond kMaxBmpFileBytes. The file's size is read once, straight into the buffer.
 ByteBuffer ReadFileBytes(const std::string& path);
 
-// Reads the BMP file at `path` into a new picture. Throws the messages of FileErrors.h; when
+// Reads the BMP file at `path` into a new picture, its uncompressed rows a piece at a time as
+// they are decoded (DecodeBmp with a reader), so that no copy of the whole file is made.
+// Throws the messages of FileErrors.h; when
 // the file or its picture does not fit in memory, the system error of code 12 (ENOMEM).
 TBitmap ReadBmpFile(const std::string& path);
 

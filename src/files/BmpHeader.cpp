@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 namespace kvarnet {
 
@@ -50,23 +51,29 @@ bool ValidCompression(std::uint32_t compression, unsigned bits) {
 
 } // namespace
 
-BmpHeader ParseBmpHeader(std::span<const std::uint8_t> file) {
-    const std::uint64_t size = file.size();
-    const std::uint8_t* data = file.data();
-    if (size < kFileHeaderSize)
-        throw StreamReadError();
+std::optional<BmpHeader> ParseBmpHeader(std::span<const std::uint8_t> start, std::uint64_t size) {
+    const std::uint8_t* data = start.data();
+    // Whether the first `bytes` of the file are at hand; a file shorter than that is cut
+    // short.
+    const auto have = [&](std::uint64_t bytes) {
+        if (size < bytes)
+            throw StreamReadError();
+        return start.size() >= bytes;
+    };
+    if (!have(kFileHeaderSize))
+        return std::nullopt;
     if (data[0] != 'B' || data[1] != 'M')
         throw InvalidBitmapError(FileDefect::NotBmp);
     BmpHeader h;
     h.fileSize = U32(data + 2);
     h.dataOffset = U32(data + 10);
-    if (size < kFileHeaderSize + 4)
-        throw StreamReadError();
+    if (!have(kFileHeaderSize + 4))
+        return std::nullopt;
     h.headerSize = U32(data + kFileHeaderSize);
     if (h.headerSize != kCoreHeaderSize && h.headerSize < kInfoHeaderSize)
         throw InvalidBitmapError(FileDefect::HeaderSize);
-    if (size < kFileHeaderSize + std::uint64_t{h.headerSize})
-        throw StreamReadError();
+    if (!have(kFileHeaderSize + std::uint64_t{h.headerSize}))
+        return std::nullopt;
 
     const std::uint8_t* info = data + kFileHeaderSize;
     std::uint64_t end = kFileHeaderSize + std::uint64_t{h.headerSize};
@@ -105,8 +112,8 @@ BmpHeader ParseBmpHeader(std::span<const std::uint8_t> file) {
     if (h.compression == biBitFields) {
         const std::uint8_t* masks = info + kInfoHeaderSize;
         if (h.headerSize < kHeaderWithMasks) {
-            if (size < end + 12)
-                throw StreamReadError();
+            if (!have(end + 12))
+                return std::nullopt;
             masks = data + end;
             end += 12;
         }
@@ -147,8 +154,8 @@ BmpHeader ParseBmpHeader(std::span<const std::uint8_t> file) {
         h.dataOffset < end + std::uint64_t{h.tableEntries} * h.entrySize)
         h.tableEntries = 0;
     end += std::uint64_t{h.tableEntries} * h.entrySize;
-    if (size < end)
-        throw StreamReadError();
+    if (!have(end))
+        return std::nullopt;
 
     // Pixels start at the file header's offset when it lies between the end of the colour
     // table and the end of the file; some writers leave a gap there. Otherwise they follow
@@ -165,6 +172,10 @@ BmpHeader ParseBmpHeader(std::span<const std::uint8_t> file) {
                                         : h.rowBytes * rows;
     h.pixelBytes = static_cast<std::size_t>(std::min(imageSize, size - h.pixelOffset));
     return h;
+}
+
+BmpHeader ParseBmpHeader(std::span<const std::uint8_t> file) {
+    return *ParseBmpHeader(file, file.size());
 }
 
 } // namespace kvarnet

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 namespace kvarnet {
@@ -67,5 +68,10 @@ constexpr std::uint64_t BmpRowBytes(std::uint64_t width, unsigned bitCount) {
 // byte. Throws StreamReadError when the file ends inside them and InvalidBitmapError when
 // they cannot make a picture; the picture's size is not checked against any limit here.
 BmpHeader ParseBmpHeader(std::span<const std::uint8_t> file);
+
+// The same for a file of `size` bytes of which only the first ones, `start`, are at hand:
+// nullopt when the headers, masks or colour table reach beyond them, otherwise what
+// ParseBmpHeader gives for the whole file (or the same error).
+std::optional<BmpHeader> ParseBmpHeader(std::span<const std::uint8_t> start, std::uint64_t size);
 
 } // namespace kvarnet

@@ -72,28 +72,38 @@ INSTANTIATE_TEST_SUITE_P(Allocation, OpenOutOfMemory,
                                          MemoryCase{"picture", 600, 1200 * 1000}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A file is read into one buffer of its own size: a small picture followed by 2 MB of
-// padding opens while no block larger than the file can be had.
-TEST(OpenMemory, FileReadIntoABufferOfItsSize) {
+// An uncompressed file is read a piece at a time, never whole: a 32-bit picture of 300 × 300
+// opens while no block as large as its file can be had, though its own pixels take only the
+// 54 bytes of the headers less. A file with padding after its pixels opens the same way.
+TEST(OpenMemory, UncompressedFileNeverHeldWhole) {
     const std::string path = (std::filesystem::temp_directory_path() /
-                              ("kvarnet-padded-" + std::to_string(::getpid()) + ".bmp"))
+                              ("kvarnet-pieces-" + std::to_string(::getpid()) + ".bmp"))
                                  .string();
-    ByteBuffer bytes = EncodeBmp(TBitmap(10, 10, clBlue));
-    bytes.resize(bytes.size() + 2 * 1024 * 1024, 0);
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
-    std::string message = "(no error)";
-    FailAllocationsFrom(bytes.size() + 1);
-    try {
-        const TBitmap picture = ReadBmpFile(path);
-        EXPECT_EQ(picture.Pixel(9, 9), clBlue);
-    } catch (const std::exception& error) {
-        message = error.what();
+    TBitmap source(300, 300, clBlue);
+    TBitmapFormat format;
+    format.BitsPerPixel = 32;
+    format.RedMask = 0xFF0000;
+    format.GreenMask = 0xFF00;
+    format.BlueMask = 0xFF;
+    source.SetFormat(format);
+    for (const std::size_t padding : {std::size_t{0}, std::size_t{2} << 20}) {
+        ByteBuffer bytes = EncodeBmp(source);
+        bytes.resize(bytes.size() + padding, 0);
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
+        std::string message = "(no error)";
+        FailAllocationsFrom(300 * 300 * 4 + 1);
+        try {
+            const TBitmap picture = ReadBmpFile(path);
+            EXPECT_EQ(picture.Pixel(299, 299), clBlue);
+        } catch (const std::exception& error) {
+            message = error.what();
+        }
+        FailAllocationsFrom(0);
+        EXPECT_EQ(message, "(no error)") << "padding " << padding;
     }
-    FailAllocationsFrom(0);
     std::filesystem::remove(path);
-    EXPECT_EQ(message, "(no error)");
 }
 
 } // namespace

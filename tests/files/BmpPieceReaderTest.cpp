@@ -1,0 +1,238 @@
+// Opening reads a file a piece at a time: whatever the piece's size and however the file is
+// laid out, the picture, its format and any refusal are those of decoding the whole file at
+// once, and an uncompressed file is never asked for more than a piece at a time.
+
+#include "BmpBuilder.h"
+#include "drawing/Error.h"
+#include "files/BmpDecoder.h"
+#include "files/BmpHeader.h"
+#include "files/FileErrors.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <optional>
+
+namespace kvarnet {
+namespace {
+
+namespace fs = std::filesystem;
+using test::BmpBuilder;
+using test::Bytes;
+
+const fs::path kSuite = KVARNET_BMPSUITE;
+
+// A file in memory read in order; `stopAt` cuts it short there, as a file another program
+// shortens while it is read.
+class Reader {
+public:
+    explicit Reader(const Bytes& file, std::size_t stopAt = SIZE_MAX)
+        : file_(file), end_(std::min(stopAt, file.size())) {}
+
+    std::size_t operator()(std::uint8_t* into, std::size_t size) {
+        const std::size_t given = std::min(size, end_ - at_);
+        std::copy_n(file_.data() + at_, given, into);
+        at_ += given;
+        largest_ = std::max(largest_, size);
+        return given;
+    }
+
+    // The most bytes asked for at once.
+    std::size_t Largest() const { return largest_; }
+
+private:
+    const Bytes& file_;
+    std::size_t end_;
+    std::size_t at_ = 0;
+    std::size_t largest_ = 0;
+};
+
+// What decoding gives: a picture or a refusal.
+struct Outcome {
+    std::optional<TBitmap> picture;
+    std::string error;
+};
+
+template <typename Decode>
+Outcome OutcomeOf(Decode decode) {
+    Outcome outcome;
+    try {
+        outcome.picture.emplace(decode());
+    } catch (const Error& error) {
+        outcome.error = error.what();
+    }
+    return outcome;
+}
+
+void ExpectSame(const Outcome& pieces, const Outcome& whole) {
+    ASSERT_EQ(pieces.error, whole.error);
+    if (!whole.picture)
+        return;
+    ASSERT_TRUE(pieces.picture);
+    EXPECT_EQ(pieces.picture->Width(), whole.picture->Width());
+    EXPECT_TRUE(SamePixels(*pieces.picture, *whole.picture));
+    EXPECT_TRUE(pieces.picture->Format() == whole.picture->Format());
+}
+
+// Piece sizes: the editor's; a few rows of the suite's files; less than a row of most of
+// them; too small for any header, so that the whole file is read.
+constexpr std::size_t kPieces[] = {kBmpPieceBytes, 1024, 100, 20};
+
+// A limit that lets the suite's pictures through but not its giant ones.
+constexpr std::size_t kLimit = std::size_t{1} << 24;
+
+Bytes ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(BmpPieceReaderTest, EverySuiteFileDecodesAsWhole) {
+    if (!fs::is_directory(kSuite / "g"))
+        GTEST_SKIP() << "BMP suite not found at " << kSuite;
+    int files = 0;
+    for (const char* folder : {"g", "q", "b"}) {
+        for (const auto& entry : fs::directory_iterator(kSuite / folder)) {
+            const Bytes file = ReadFile(entry.path());
+            const Outcome whole = OutcomeOf([&] { return DecodeBmp(file, kLimit); });
+            for (const std::size_t piece : kPieces) {
+                SCOPED_TRACE(entry.path().string() + " in pieces of " + std::to_string(piece));
+                Reader reader(file);
+                ExpectSame(OutcomeOf([&] {
+                               return DecodeBmp(file.size(), std::ref(reader), kLimit, piece);
+                           }),
+                           whole);
+            }
+            ++files;
+        }
+    }
+    EXPECT_GT(files, 50);
+}
+
+// Uncompressed 24-bit rows of 8 pixels, 24 bytes each, in a file read in pieces of 64
+// bytes: a row often straddles two pieces.
+struct LayoutCase {
+    const char* name;
+    BmpBuilder file;
+};
+
+void PrintTo(const LayoutCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+BmpBuilder Rows(int height, std::size_t pixelBytes) {
+    BmpBuilder b;
+    b.width = 8;
+    b.height = height;
+    for (std::size_t i = 0; i < pixelBytes; ++i)
+        b.pixels.push_back(static_cast<std::uint8_t>(i * 37 + 11));
+    return b;
+}
+
+BmpBuilder With(BmpBuilder b, auto change) {
+    change(b);
+    return b;
+}
+
+class Layouts : public testing::TestWithParam<LayoutCase> {};
+
+TEST_P(Layouts, DecodeAsWhole) {
+    const Bytes file = GetParam().file.Build();
+    const Outcome whole = OutcomeOf([&] { return DecodeBmp(file); });
+    ASSERT_TRUE(whole.picture) << whole.error;
+    Reader reader(file);
+    ExpectSame(OutcomeOf([&] { return DecodeBmp(file.size(), std::ref(reader), kLimit, 64); }),
+               whole);
+    const BmpBuilder& b = GetParam().file;
+    EXPECT_LE(
+        reader.Largest(),
+        std::max<std::uint64_t>(64, BmpRowBytes(static_cast<std::uint64_t>(b.width), b.bitCount)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, Layouts,
+    testing::Values(
+        LayoutCase{"bottomUp", Rows(20, 480)}, LayoutCase{"topDown", Rows(-20, 480)},
+        // The pixel data end inside row 13 and after row 19: the rest reads as zero bytes.
+        LayoutCase{"cutInsideARow", Rows(20, 13 * 24 + 5)},
+        LayoutCase{"cutAfterARow", Rows(20, 19 * 24)},
+        // The declared image size is smaller than the file's pixel data: the bytes after it
+        // are not the picture's.
+        LayoutCase{"imageSizeShort", With(Rows(20, 480), [](BmpBuilder& b) { b.imageSize = 100; })},
+        // More bytes than the rows take, and bytes between the header and the pixels.
+        LayoutCase{"trailingBytes", Rows(20, 480 + 300)},
+        LayoutCase{"gapBeforePixels", With(Rows(20, 480), [](BmpBuilder& b) { b.gap = 70; })},
+        LayoutCase{"gapAndImageSizeShort", With(Rows(20, 480 + 300),
+                                                [](BmpBuilder& b) {
+                                                    b.gap = 70;
+                                                    b.imageSize = 100;
+                                                })},
+        // Rows wider than the piece: the piece grows to one row.
+        LayoutCase{"rowWiderThanPiece", With(Rows(3, 3 * 90), [](BmpBuilder& b) { b.width = 30; })},
+        LayoutCase{"indexed8", With(Rows(20, 20 * 8),
+                                    [](BmpBuilder& b) {
+                                        b.bitCount = 8;
+                                        b.colorTable = {0x000000, 0xFF0000};
+                                        b.colorsUsed = 2;
+                                    })}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A file shortened by another program while it is read opens as the part that was read.
+TEST(BmpPieceReaderTest, FileEndingEarlyDecodesAsFarAsItGoes) {
+    const Bytes file = Rows(20, 480).Build();
+    for (const std::size_t stop : {54U + 13 * 24 + 5, 54U + 19 * 24, 54U + 7, 30U, 0U}) {
+        SCOPED_TRACE("stopped at " + std::to_string(stop));
+        const Bytes part(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(stop));
+        Reader reader(file, stop);
+        ExpectSame(OutcomeOf([&] { return DecodeBmp(file.size(), std::ref(reader), kLimit, 64); }),
+                   OutcomeOf([&] { return DecodeBmp(part); }));
+    }
+}
+
+// Pixel data that end inside a row: the rest of that row and every later one read as zero
+// bytes, whether the file is read whole or in pieces.
+TEST(BmpPieceReaderTest, PixelDataEndingInsideARow) {
+    const Bytes file = Rows(20, 13 * 24 + 5).Build();
+    Reader reader(file);
+    const TBitmap pieces = DecodeBmp(file.size(), std::ref(reader), kLimit, 64);
+    const TBitmap whole = DecodeBmp(file);
+    for (const TBitmap* picture : {&pieces, &whole}) {
+        // Bottom-up: stored row 13 is y = 6, its first pixel whole and the second cut.
+        const std::size_t cut = 13 * 24;
+        EXPECT_EQ(picture->Pixel(0, 6), RgbColor(static_cast<std::uint8_t>((cut + 2) * 37 + 11),
+                                                 static_cast<std::uint8_t>((cut + 1) * 37 + 11),
+                                                 static_cast<std::uint8_t>(cut * 37 + 11)));
+        EXPECT_EQ(picture->Pixel(1, 6), RgbColor(0, static_cast<std::uint8_t>((cut + 4) * 37 + 11),
+                                                 static_cast<std::uint8_t>((cut + 3) * 37 + 11)));
+        EXPECT_EQ(picture->Pixel(2, 6), clBlack);
+        for (int y = 0; y < 6; ++y)
+            EXPECT_EQ(picture->Pixel(0, y), clBlack) << "y " << y;
+    }
+}
+
+// A file that ends in the gap before its pixels, beyond the first piece, has none of them:
+// every row reads as zero bytes.
+TEST(BmpPieceReaderTest, FileEndingBeforeItsPixels) {
+    const Bytes file = With(Rows(20, 480), [](BmpBuilder& b) { b.gap = 70; }).Build();
+    Reader reader(file, 100);
+    const Outcome outcome =
+        OutcomeOf([&] { return DecodeBmp(file.size(), std::ref(reader), kLimit, 64); });
+    ASSERT_TRUE(outcome.picture) << outcome.error;
+    EXPECT_TRUE(SamePixels(*outcome.picture, TBitmap(8, 20, clBlack)));
+}
+
+// A picture larger than the limit is refused before its rows are read.
+TEST(BmpPieceReaderTest, PictureTooLargeRefusedFirst) {
+    const Bytes file = Rows(20, 480).Build();
+    Reader reader(file);
+    const Outcome outcome =
+        OutcomeOf([&] { return DecodeBmp(file.size(), std::ref(reader), 8 * 19 * 4, 64); });
+    EXPECT_EQ(outcome.error, "System Error.  Code: 12.\r\n" + std::string(std::strerror(ENOMEM)));
+    EXPECT_EQ(reader.Largest(), 64U);
+}
+
+} // namespace
+} // namespace kvarnet
