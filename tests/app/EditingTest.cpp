@@ -3,6 +3,7 @@
 #include "MainWindowFixture.h"
 #include "ModalAnswerer.h"
 #include "PaintCounter.h"
+#include "PixelCount.h"
 #include "app/TfrmMain.h"
 #include "controls/ApplicationTitle.h"
 #include "controls/TColorDialog.h"
@@ -402,14 +403,10 @@ void EditingTest::splitPress() {
     ExpectUndoState("1");
     const auto sign = [](int value) { return (value > 0) - (value < 0); };
     const QPoint step(sign(beyondEnd.x() - start.x()), sign(beyondEnd.y() - start.y()));
-    int black = 0;
-    for (int y = 0; y < 500; ++y)
-        for (int x = 0; x < 500; ++x)
-            black += Picture().Pixel(x, y) == clBlack;
     for (QPoint p = start; p != beyondEnd; p += step)
         QCOMPARE(Picture().Pixel(p.x(), p.y()), clBlack);
     QCOMPARE(Picture().Pixel(beyondEnd.x(), beyondEnd.y()), clWhite);
-    QCOMPARE(black, (beyondEnd - start).manhattanLength());
+    QCOMPARE(test::CountOf(Picture(), clBlack), (beyondEnd - start).manhattanLength());
     QCOMPARE(Canvas().Brush.Color, clWhite);
 
     // Outside the outer circle nothing is drawn, yet the press counts.
