@@ -1,9 +1,11 @@
 #pragma once
 
-// What the benchmarks share: the processor-time clock, quantiles of samples and two
-// contenders timed round by round. The pictures they work on are in BenchPictures.h.
+// What the benchmarks share: the processor-time clock, samples of elapsed and processor time,
+// quantiles of samples and two contenders timed round by round. The pictures they work on are in
+// BenchPictures.h.
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <ctime>
 #include <utility>
@@ -31,6 +33,23 @@ double ThreadSecondsOf(Work&& work) {
     std::forward<Work>(work)();
     return ThreadSeconds() - start;
 }
+
+// Samples of an operation timed call by call, in microseconds: the time elapsed and the
+// thread's processor time of each call.
+struct ElapsedAndCpu {
+    std::vector<double> elapsed;
+    std::vector<double> cpu;
+
+    template <typename Work>
+    void Time(Work&& work) {
+        using Clock = std::chrono::steady_clock;
+        const Clock::time_point start = Clock::now();
+        const double startCpu = ThreadMicroseconds();
+        std::forward<Work>(work)();
+        cpu.push_back(ThreadMicroseconds() - startCpu);
+        elapsed.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+    }
+};
 
 // The q-th quantile of the samples, 0 <= q <= 1, interpolated between the two nearest ones
 // (0.5 the median, of an even count the mean of the middle two); 0 for no samples.

@@ -21,9 +21,10 @@
 namespace kvarnet {
 namespace {
 
+using bench::ElapsedAndCpu;
 using bench::InterleavedRatio;
 using bench::Quantile;
-using bench::ThreadMicroseconds;
+using bench::ThreadSecondsOf;
 using diagram::kSize;
 using Clock = std::chrono::steady_clock;
 
@@ -63,6 +64,25 @@ void RandomPress(TCanvas& canvas, std::mt19937& random) {
                             : TBrushStyle::bsBDiagonal);
 }
 
+// A session of presses (RandomPress) on the 12-sector diagram of 5 circles, at the same places
+// in every run.
+struct Session {
+    TBitmap bitmap{kSize, kSize};
+    std::mt19937 random{1217};
+
+    Session() { diagram::Create(bitmap.Canvas(), {.Sectors = 12}); }
+
+    // `presses` presses, each after a call of `before`: what the window does first, the push
+    // of its snapshot.
+    template <typename Before>
+    void Press(int presses, Before before) {
+        for (int press = 0; press < presses; ++press) {
+            before();
+            RandomPress(bitmap.Canvas(), random);
+        }
+    }
+};
+
 // A whole press in fill mode on the diagram at start: the snapshot, then the fill of its
 // largest segment, half of the outer ring, in alternating colours so that every press
 // changes every pixel of it. The history is emptied, untimed, every 1000 presses.
@@ -101,28 +121,16 @@ BENCHMARK(BM_PressFillLargestSegment)->Unit(benchmark::kMicrosecond);
 void BM_Session1000Presses(benchmark::State& state) {
     constexpr int kPresses = 1000;
     constexpr double kRawBytes = 4.0 * kSize * kSize;
-    std::vector<double> pushes;
-    std::vector<double> undos;
-    std::vector<double> pushesCpu;
-    std::vector<double> undosCpu;
+    ElapsedAndCpu pushes;
+    ElapsedAndCpu undos;
     double perSnapshot = 0;
     double perOlderSnapshot = 0;
     double newest = 0;
     double codec = 0;
     for (auto _ : state) {
-        TBitmap bitmap(kSize, kSize);
-        TCanvas& canvas = bitmap.Canvas();
-        diagram::Create(canvas, {.Sectors = 12});
+        Session session;
         UndoHistory history;
-        std::mt19937 random(1217);
-        for (int press = 0; press < kPresses; ++press) {
-            const auto start = Clock::now();
-            const double startCpu = ThreadMicroseconds();
-            history.Push(bitmap);
-            pushesCpu.push_back(ThreadMicroseconds() - startCpu);
-            pushes.push_back(Microseconds(Clock::now() - start));
-            RandomPress(canvas, random);
-        }
+        session.Press(kPresses, [&] { pushes.Time([&] { history.Push(session.bitmap); }); });
         const double held = static_cast<double>(history.SnapshotBytes());
         UndoHistory newestAlone;
         newestAlone.Push(history.Newest());
@@ -131,12 +139,11 @@ void BM_Session1000Presses(benchmark::State& state) {
         perOlderSnapshot = (held - newest) / (kPresses - 1);
         codec = static_cast<double>(history.CodecBytes());
         while (!history.Empty()) {
-            const auto start = Clock::now();
-            const double startCpu = ThreadMicroseconds();
-            const std::unique_ptr<TBitmap> newest = history.TakeNewest();
-            benchmark::DoNotOptimize(newest->ScanLine(0));
-            undosCpu.push_back(ThreadMicroseconds() - startCpu);
-            undos.push_back(Microseconds(Clock::now() - start));
+            std::unique_ptr<TBitmap> taken; // freed after the timing
+            undos.Time([&] {
+                taken = history.TakeNewest();
+                benchmark::DoNotOptimize(taken->ScanLine(0));
+            });
         }
     }
     state.counters["bytes_per_snapshot"] = perSnapshot;
@@ -145,16 +152,16 @@ void BM_Session1000Presses(benchmark::State& state) {
     state.counters["raw_bytes"] = kRawBytes;
     state.counters["raw_per_held"] = kRawBytes / perSnapshot;
     state.counters["codec_bytes"] = codec;
-    state.counters["push_median_us"] = Quantile(pushes, 0.5);
-    state.counters["push_p90_us"] = Quantile(pushes, 0.9);
-    state.counters["push_max_us"] = Quantile(pushes, 1.0);
-    state.counters["undo_median_us"] = Quantile(undos, 0.5);
-    state.counters["undo_p90_us"] = Quantile(undos, 0.9);
-    state.counters["undo_max_us"] = Quantile(undos, 1.0);
-    state.counters["push_cpu_median_us"] = Quantile(pushesCpu, 0.5);
-    state.counters["push_cpu_p90_us"] = Quantile(pushesCpu, 0.9);
-    state.counters["undo_cpu_median_us"] = Quantile(undosCpu, 0.5);
-    state.counters["undo_cpu_p90_us"] = Quantile(undosCpu, 0.9);
+    state.counters["push_median_us"] = Quantile(pushes.elapsed, 0.5);
+    state.counters["push_p90_us"] = Quantile(pushes.elapsed, 0.9);
+    state.counters["push_max_us"] = Quantile(pushes.elapsed, 1.0);
+    state.counters["undo_median_us"] = Quantile(undos.elapsed, 0.5);
+    state.counters["undo_p90_us"] = Quantile(undos.elapsed, 0.9);
+    state.counters["undo_max_us"] = Quantile(undos.elapsed, 1.0);
+    state.counters["push_cpu_median_us"] = Quantile(pushes.cpu, 0.5);
+    state.counters["push_cpu_p90_us"] = Quantile(pushes.cpu, 0.9);
+    state.counters["undo_cpu_median_us"] = Quantile(undos.cpu, 0.5);
+    state.counters["undo_cpu_p90_us"] = Quantile(undos.cpu, 0.9);
     state.counters["copy_floor_us"] = CopyFloorMicroseconds();
 }
 BENCHMARK(BM_Session1000Presses)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -220,11 +227,8 @@ void BM_HeapPerSnapshot(benchmark::State& state) {
     double counted = 0;
     double allocated = 0;
     for (auto _ : state) {
-        TBitmap bitmap(kSize, kSize);
-        TCanvas& canvas = bitmap.Canvas();
-        diagram::Create(canvas, {.Sectors = 12});
-        canvas.FloodFill(0, 0, clBlack);
-        std::mt19937 random(1217);
+        Session session;
+        session.bitmap.Canvas().FloodFill(0, 0, clBlack);
         // In use, from the heap and from blocks mapped apart.
         auto inUse = [] {
             const auto info = mallinfo2();
@@ -233,10 +237,7 @@ void BM_HeapPerSnapshot(benchmark::State& state) {
         const std::size_t heapBefore = inUse();
         {
             UndoHistory history;
-            for (int press = 0; press < presses; ++press) {
-                history.Push(bitmap);
-                RandomPress(canvas, random);
-            }
+            session.Press(presses, [&] { history.Push(session.bitmap); });
             counted = static_cast<double>(history.HeldBytes()) / presses;
             allocated = static_cast<double>(inUse() - heapBefore) / presses;
         }
@@ -281,17 +282,13 @@ void BM_FirstFillAfterUndo(benchmark::State& state) {
                 red = !red;
                 history.Push(undone.Bitmap());
                 undone.Install(history.TakeNewest());
-                double start = ThreadMicroseconds();
-                fill(undone);
-                first += ThreadMicroseconds() - start;
+                first += ThreadSecondsOf([&] { fill(undone); });
                 history.Push(kept.Bitmap());
                 benchmark::DoNotOptimize(history.TakeNewest());
-                start = ThreadMicroseconds();
-                fill(kept);
-                again += ThreadMicroseconds() - start;
+                again += ThreadSecondsOf([&] { fill(kept); });
             }
             ratios.push_back(first / again);
-            firsts.push_back(first / 40);
+            firsts.push_back(first * 1e6 / 40);
         }
         ratio = Quantile(ratios, 0.5);
     }

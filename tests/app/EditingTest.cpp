@@ -3,6 +3,7 @@
 #include "MainWindowFixture.h"
 #include "ModalAnswerer.h"
 #include "PaintCounter.h"
+#include "PixelCount.h"
 #include "app/TfrmMain.h"
 #include "controls/ApplicationTitle.h"
 #include "controls/TColorDialog.h"
@@ -91,6 +92,10 @@ std::function<bool(QWidget*)> AnswerColour(const QColor& choose, QColor& openedO
 const QPoint kOuterTop(250, 25);
 const QPoint kInnerBottom(250, 270);
 const QPoint kCorner(3, 3);
+
+// The box's text when a fill would paint in black, the colour of the outlines.
+const QString kBlackRefused =
+    QStringLiteral("Черный цвет используется только в качестве цвета границы!");
 
 } // namespace
 
@@ -261,13 +266,8 @@ void EditingTest::blackIsRefused() {
     Reactivate();
     QCOMPARE(form->cgdColor->ForegroundColor(), clBlack);
     BoxSeen seen;
-    {
-        ModalAnswerer answerer(AnswerBox(seen));
-        Press(kInnerBottom);
-        QVERIFY(answerer.Answered());
-    }
-    QCOMPARE(seen.text,
-             QStringLiteral("Черный цвет используется только в качестве цвета границы!"));
+    QVERIFY(PressAnswering(kInnerBottom, AnswerBox(seen)));
+    QCOMPARE(seen.text, kBlackRefused);
     QCOMPARE(seen.title, ApplicationTitle());
     QCOMPARE(seen.icon, QMessageBox::NoIcon);
     QVERIFY(seen.onlyOk);
@@ -295,13 +295,8 @@ void EditingTest::colourOfAPictureOfOnlyBlackIsRefused() {
     PickCell(9);
     Reactivate();
     BoxSeen seen;
-    {
-        ModalAnswerer answerer(AnswerBox(seen));
-        Press(kInnerBottom);
-        QVERIFY(answerer.Answered());
-    }
-    QCOMPARE(seen.text,
-             QStringLiteral("Черный цвет используется только в качестве цвета границы!"));
+    QVERIFY(PressAnswering(kInnerBottom, AnswerBox(seen)));
+    QCOMPARE(seen.text, kBlackRefused);
     ExpectUndoState("");
     QVERIFY(SamePixels(Picture(), before));
 }
@@ -309,11 +304,7 @@ void EditingTest::colourOfAPictureOfOnlyBlackIsRefused() {
 void EditingTest::colourDialogAcceptedAndCancelled() {
     form->rbnDialog->setChecked(true);
     QColor openedOn;
-    {
-        ModalAnswerer answerer(AnswerColour(QColor(10, 20, 30), openedOn));
-        Press(kOuterTop);
-        QVERIFY(answerer.Answered());
-    }
+    QVERIFY(PressAnswering(kOuterTop, AnswerColour(QColor(10, 20, 30), openedOn)));
     QCOMPARE(openedOn, QColor(192, 220, 192));
     QCOMPARE(Picture().Pixel(kOuterTop.x(), kOuterTop.y()), RgbColor(10, 20, 30));
     ExpectUndoState("1");
@@ -322,11 +313,7 @@ void EditingTest::colourDialogAcceptedAndCancelled() {
 
     Reactivate();
     const TBitmap before(Picture());
-    {
-        ModalAnswerer answerer(AnswerColour(QColor(), openedOn));
-        Press(kInnerBottom);
-        QVERIFY(answerer.Answered());
-    }
+    QVERIFY(PressAnswering(kInnerBottom, AnswerColour(QColor(), openedOn)));
     QCOMPARE(openedOn, QColor(10, 20, 30));
     QVERIFY(SamePixels(Picture(), before));
     ExpectUndoState("1");
@@ -341,8 +328,7 @@ void EditingTest::colourDialogAcceptedAndCancelled() {
         Press(kInnerBottom);
         QVERIFY(answerer.Answered() && box.Answered());
     }
-    QCOMPARE(seen.text,
-             QStringLiteral("Черный цвет используется только в качестве цвета границы!"));
+    QCOMPARE(seen.text, kBlackRefused);
     QVERIFY(SamePixels(Picture(), before));
     ExpectUndoState("1");
     QCOMPARE(Canvas().Brush.Color, clBlack);
@@ -417,14 +403,10 @@ void EditingTest::splitPress() {
     ExpectUndoState("1");
     const auto sign = [](int value) { return (value > 0) - (value < 0); };
     const QPoint step(sign(beyondEnd.x() - start.x()), sign(beyondEnd.y() - start.y()));
-    int black = 0;
-    for (int y = 0; y < 500; ++y)
-        for (int x = 0; x < 500; ++x)
-            black += Picture().Pixel(x, y) == clBlack;
     for (QPoint p = start; p != beyondEnd; p += step)
         QCOMPARE(Picture().Pixel(p.x(), p.y()), clBlack);
     QCOMPARE(Picture().Pixel(beyondEnd.x(), beyondEnd.y()), clWhite);
-    QCOMPARE(black, (beyondEnd - start).manhattanLength());
+    QCOMPARE(test::CountOf(Picture(), clBlack), (beyondEnd - start).manhattanLength());
     QCOMPARE(Canvas().Brush.Color, clWhite);
 
     // Outside the outer circle nothing is drawn, yet the press counts.
@@ -484,11 +466,7 @@ void EditingTest::tooSmallPictureIsRefusedUntilUndo() {
             QTest::mouseClick(form->btnRun, Qt::LeftButton);
         }
         BoxSeen seen;
-        {
-            ModalAnswerer answerer(AnswerBox(seen));
-            Press({100, 100});
-            QVERIFY(answerer.Answered());
-        }
+        QVERIFY(PressAnswering({100, 100}, AnswerBox(seen)));
         QCOMPARE(seen.text, QStringLiteral("Invalid image size."));
         QCOMPARE(seen.icon, QMessageBox::Critical);
         QCOMPARE(seen.title, ApplicationTitle());

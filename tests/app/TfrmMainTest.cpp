@@ -51,16 +51,6 @@ bool AllWhite(const TBitmap& bitmap) {
     return true;
 }
 
-// The control that holds the focus, as the window knows it: a spin field for its line edit.
-QString FocusedControl() {
-    QWidget* focus = QApplication::focusWidget();
-    if (!focus)
-        return {};
-    if (auto* spin = qobject_cast<TSpinEdit*>(focus->parentWidget()))
-        return spin->objectName();
-    return focus->objectName();
-}
-
 } // namespace
 
 class TfrmMainTest : public MainWindowFixture {
@@ -109,7 +99,6 @@ private:
     QLineEdit* Editor(TSpinEdit* spin) const { return spin->Editor(); }
     const TBitmap& Picture() const { return *form->imgDiagramm->Picture().Current(); }
     void Type(TSpinEdit* spin, const QString& text);
-    void PressKey(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 };
 
 void TfrmMainTest::init() {
@@ -125,12 +114,6 @@ void TfrmMainTest::Type(TSpinEdit* spin, const QString& text) {
     Editor(spin)->selectAll();
     QTest::keyClicks(Editor(spin), text);
     QCOMPARE(spin->Text(), text);
-}
-
-void TfrmMainTest::PressKey(int key, Qt::KeyboardModifiers modifiers) {
-    QWidget* focus = QApplication::focusWidget();
-    QVERIFY(focus);
-    QTest::keyClick(focus, static_cast<Qt::Key>(key), modifiers);
 }
 
 void TfrmMainTest::startState() {

@@ -40,16 +40,6 @@ using namespace kvarnet;
 
 namespace {
 
-// The control that holds the focus, as the window knows it: a spin field for its line edit.
-QString FocusedControl() {
-    QWidget* focus = QApplication::focusWidget();
-    if (!focus)
-        return {};
-    if (auto* spin = qobject_cast<TSpinEdit*>(focus->parentWidget()))
-        return spin->objectName();
-    return focus->objectName();
-}
-
 // A move of the pointer over a widget with no button held, delivered as the window system
 // delivers it.
 void MoveOver(QWidget* widget, QPoint at) {
@@ -99,7 +89,6 @@ private slots:
 private:
     QRadioButton* Radio(const QString& name) const { return form->findChild<QRadioButton*>(name); }
     QString Mode() const;
-    void PressKey(int key);
 };
 
 void ToolPanelTest::init() {
@@ -115,12 +104,6 @@ QString ToolPanelTest::Mode() const {
         if (radio->isChecked())
             return radio->objectName();
     return {};
-}
-
-void ToolPanelTest::PressKey(int key) {
-    QWidget* focus = QApplication::focusWidget();
-    QVERIFY(focus);
-    QTest::keyClick(focus, static_cast<Qt::Key>(key));
 }
 
 // Every row starts with the focus in speRadial and the given mode selected; "unchanged" for
@@ -287,16 +270,12 @@ void ToolPanelTest::returnOfTheFocusSelectsNothing() {
         if (QApplication::focusWidget() == form->menuBar())
             QTest::keyClick(form->menuBar(), Qt::Key_Escape);
     } else if (focusReturn == "refusal box dismissed") {
-        ModalAnswerer answerer(closeBox);
-        QTest::mouseClick(form->imgDiagramm, Qt::LeftButton, {}, {250, 30});
-        QVERIFY(answerer.Answered());
+        QVERIFY(PressAnswering({250, 30}, closeBox));
         activateForm();
     } else if (focusReturn == "error box dismissed") {
         // A picture too small for a snapshot: the press fails with the error box.
         form->imgDiagramm->Picture().Bitmap().Assign(TBitmap(10, 10, clWhite));
-        ModalAnswerer answerer(closeBox);
-        QTest::mouseClick(form->imgDiagramm, Qt::LeftButton, {}, {5, 5});
-        QVERIFY(answerer.Answered());
+        QVERIFY(PressAnswering({5, 5}, closeBox));
         activateForm();
     } else if (focusReturn == "Help and back") {
         form->mnuHelp->trigger();

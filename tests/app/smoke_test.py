@@ -22,7 +22,11 @@ import sys
 import tempfile
 import time
 
-SKIP = 77
+# The outcomes shared by the test scripts, from tests/support.
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.realpath(__file__)), "..", "support"))
+from script_outcome import fail, need, skip  # noqa: E402
+
 CAPTION = 'Построитель диаграмм "Кварнет" v1.09'
 # The surface's place in the window's client area; the menu bar lies above that area.
 SURFACE_LEFT, SURFACE_TOP = 11, 8
@@ -44,16 +48,6 @@ OPENBOX_RC = """<?xml version="1.0" encoding="UTF-8"?>
   </theme>
 </openbox_config>
 """
-
-
-def skip(reason):
-    print(f"SKIP: {reason}")
-    sys.exit(SKIP)
-
-
-def fail(reason):
-    print(f"FAIL: {reason}")
-    sys.exit(1)
 
 
 def start_server():
@@ -292,9 +286,7 @@ def main():
         fail("usage: smoke_test.py [--openbox] PROGRAM")
     program = arguments[0]
     tools = ("Xvfb", "xdotool", "import") + (("openbox", "xprop", "xwininfo") if openbox else ())
-    for tool in tools:
-        if not shutil.which(tool):
-            skip(f"{tool} is not installed")
+    need(*tools)
 
     server, display = start_server()
     env = {key: value for key, value in os.environ.items()

@@ -1,3 +1,4 @@
+#include "PixelCount.h"
 #include "RegionLabels.h"
 #include "drawing/TBitmap.h"
 #include "drawing/TCanvas.h"
@@ -11,15 +12,8 @@
 namespace kvarnet {
 namespace {
 
+using test::CountOf;
 using test::LabelRegions;
-
-int CountColor(const TBitmap& bitmap, TColor color) {
-    int count = 0;
-    for (int y = 0; y < bitmap.Height(); ++y)
-        for (int x = 0; x < bitmap.Width(); ++x)
-            count += bitmap.Pixel(x, y) == color;
-    return count;
-}
 
 // The bounding box of the pixels of one colour: left, top, right, bottom, all included.
 struct Box {
@@ -100,7 +94,7 @@ TEST(LineTo, ThinLineDrawsTheStartAndLeavesOutTheEnd) {
     for (int x = 1; x <= 250; ++x)
         EXPECT_EQ(bitmap.Pixel(x, 250), clBlack) << x;
     EXPECT_EQ(bitmap.Pixel(0, 250), clWhite);
-    EXPECT_EQ(CountColor(bitmap, clBlack), 250);
+    EXPECT_EQ(CountOf(bitmap, clBlack), 250);
     EXPECT_EQ(canvas.PenPos(), (TPoint{0, 250}));
 }
 
@@ -118,7 +112,7 @@ TEST(LineTo, ThinLinesAreEightConnected) {
         canvas.MoveTo(40, 40);
         canvas.LineTo(40 + dx, 40 + dy);
         const int steps = std::max(std::abs(dx), std::abs(dy));
-        ASSERT_EQ(CountColor(bitmap, clBlack), steps) << dx << "," << dy;
+        ASSERT_EQ(CountOf(bitmap, clBlack), steps) << dx << "," << dy;
         ASSERT_EQ(bitmap.Pixel(40, 40), clBlack);
         ASSERT_EQ(bitmap.Pixel(40 + dx, 40 + dy), clWhite);
         // Walk from the start: each next pixel is an unvisited black 8-neighbour.
@@ -147,7 +141,7 @@ TEST(LineTo, LinesFarOutsideAreClippedWithoutError) {
     TCanvas& canvas = bitmap.Canvas();
     canvas.MoveTo(-2000000000, -2000000000);
     canvas.LineTo(2000000000, 2000000000);
-    EXPECT_EQ(CountColor(bitmap, clBlack), 50);
+    EXPECT_EQ(CountOf(bitmap, clBlack), 50);
     canvas.Pen.SetWidth(7);
     canvas.MoveTo(-2000000000, 25);
     canvas.LineTo(2000000000, 25);
@@ -155,7 +149,7 @@ TEST(LineTo, LinesFarOutsideAreClippedWithoutError) {
     canvas.Pen.SetWidth(2000000000);
     canvas.MoveTo(0, 0);
     canvas.LineTo(10, 10);
-    EXPECT_EQ(CountColor(bitmap, clBlack), 2500);
+    EXPECT_EQ(CountOf(bitmap, clBlack), 2500);
 }
 
 // A stroke of width w is w pixels thick where it runs straight and covers its end pixel with
@@ -222,10 +216,10 @@ TEST(FillRect, CoversExactlyItsHalfOpenBox) {
     TCanvas& canvas = bitmap.Canvas();
     canvas.Brush.Color = clBlue;
     canvas.FillRect(0, 0, 500, 500);
-    EXPECT_EQ(CountColor(bitmap, clBlue), 500 * 500);
+    EXPECT_EQ(CountOf(bitmap, clBlue), 500 * 500);
     canvas.Brush.Color = clRed;
     canvas.FillRect(10, 20, 13, 24);
-    EXPECT_EQ(CountColor(bitmap, clRed), 12);
+    EXPECT_EQ(CountOf(bitmap, clRed), 12);
     EXPECT_EQ(BoxOf(bitmap, clRed).right, 12);
     canvas.FillRect(-100, -100, 1, 1000);
     EXPECT_EQ(BoxOf(bitmap, clRed).left, 0);
@@ -250,13 +244,13 @@ TEST_F(FloodFillTest, StopsAtEightConnectedOutlines) {
     EXPECT_EQ(bitmap.Pixel(12, 35), clWhite);
     EXPECT_EQ(bitmap.Pixel(60, 5), clWhite);
     EXPECT_EQ(bitmap.Pixel(35, 12), clRed);
-    const int red = CountColor(bitmap, clRed);
+    const int red = CountOf(bitmap, clRed);
     EXPECT_GT(red, 500);
     canvas.Brush.Color = clGreen;
     canvas.FloodFill(63, 47, clBlack); // the outside, bounded by the bitmap's edges
     EXPECT_EQ(bitmap.Pixel(0, 0), clGreen);
     EXPECT_EQ(bitmap.Pixel(63, 0), clGreen);
-    EXPECT_EQ(CountColor(bitmap, clRed), red);
+    EXPECT_EQ(CountOf(bitmap, clRed), red);
 }
 
 TEST_F(FloodFillTest, DoesNothingOnTheBorderColourOrOutside) {
@@ -299,7 +293,7 @@ TEST_F(FloodFillTest, HatchesLieOverWhatIsThereOnFixedLines) {
             }
     EXPECT_EQ(forward.size(), 1u);
     EXPECT_GT(blue, 50);
-    EXPECT_GT(CountColor(bitmap, clRed), 5 * blue);
+    EXPECT_GT(CountOf(bitmap, clRed), 5 * blue);
 
     canvas.Brush.Color = clYellow;
     canvas.Brush.Style = TBrushStyle::bsBDiagonal;
@@ -310,14 +304,13 @@ TEST_F(FloodFillTest, HatchesLieOverWhatIsThereOnFixedLines) {
             if (bitmap.Pixel(x, y) == clYellow)
                 backward.insert((x + y) % 8);
     EXPECT_EQ(backward.size(), 1u);
-    EXPECT_GT(CountColor(bitmap, clBlue), blue / 2); // crossed, not covered
-    EXPECT_GT(CountColor(bitmap, clRed), 4 * blue);
+    EXPECT_GT(CountOf(bitmap, clBlue), blue / 2); // crossed, not covered
+    EXPECT_GT(CountOf(bitmap, clRed), 4 * blue);
 
     canvas.Brush.Color = clGreen;
     canvas.Brush.Style = TBrushStyle::bsSolid;
     canvas.FloodFill(35, 12, clBlack);
-    EXPECT_EQ(CountColor(bitmap, clRed) + CountColor(bitmap, clBlue) + CountColor(bitmap, clYellow),
-              0);
+    EXPECT_EQ(CountOf(bitmap, clRed) + CountOf(bitmap, clBlue) + CountOf(bitmap, clYellow), 0);
 }
 
 // The fill against a plain search on random pictures with many small regions, and with
@@ -377,7 +370,7 @@ TEST(Picture, CanvasAccessMakesAWhiteSurfaceWithAFreshCanvas) {
     ASSERT_FALSE(picture.Empty());
     EXPECT_EQ(picture.Bitmap().Width(), 500);
     EXPECT_EQ(picture.Bitmap().Height(), 500);
-    EXPECT_EQ(CountColor(picture.Bitmap(), clWhite), 500 * 500);
+    EXPECT_EQ(CountOf(picture.Bitmap(), clWhite), 500 * 500);
     EXPECT_EQ(canvas.Pen.Color, clBlack);
     EXPECT_EQ(canvas.Pen.Width(), 1);
     EXPECT_EQ(canvas.Brush.Color, clWhite);

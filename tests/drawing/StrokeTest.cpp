@@ -1,6 +1,7 @@
 // The pixels of lines, strokes and circles checked against their geometry: a one-pixel line
 // takes the nearest pixel at every step, a wide stroke covers what lies within half its width
 // of the segment and nothing farther, and a circle stays inside its box.
+#include "PixelCount.h"
 #include "drawing/TBitmap.h"
 #include "drawing/TCanvas.h"
 
@@ -46,11 +47,7 @@ TEST(ThinLine, EachStepTakesTheNearestPixelAndTiesGoAwayFromTheStart) {
         const long long n = std::max(std::abs(d.X), std::abs(d.Y));
         const long long minor = xMajor ? d.Y : d.X;
         const int majorSign = (xMajor ? d.X : d.Y) < 0 ? -1 : 1;
-        int drawn = 0;
-        for (int y = 0; y < side; ++y)
-            for (int x = 0; x < side; ++x)
-                drawn += bitmap.Pixel(x, y) == clBlack;
-        ASSERT_EQ(drawn, n) << "line to offset " << d.X << "," << d.Y;
+        ASSERT_EQ(test::CountOf(bitmap, clBlack), n) << "line to offset " << d.X << "," << d.Y;
         for (long long i = 0; i < n; ++i) {
             // The pixel of step i: the black one in its row or column, m pixels across.
             const int major = start + majorSign * static_cast<int>(i);

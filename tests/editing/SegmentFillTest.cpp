@@ -1,5 +1,6 @@
 #include "editing/SegmentFill.h"
 
+#include "PixelCount.h"
 #include "drawing/BrushPainter.h"
 #include "drawing/Diagram.h"
 #include "drawing/TBitmap.h"
@@ -66,13 +67,7 @@ TEST(FillSegment, PressOnAnOutlinePaintsNothing) {
             ASSERT_EQ(bitmap.Pixel(x, y), before.Pixel(x, y));
 }
 
-int CountOf(const TBitmap& bitmap, TColor color) {
-    int count = 0;
-    for (int y = 0; y < bitmap.Height(); ++y)
-        for (int x = 0; x < bitmap.Width(); ++x)
-            count += bitmap.Pixel(x, y) == color;
-    return count;
-}
+using test::CountOf;
 
 TBitmapFormat TableFormat(int bits, std::vector<TColor> table) {
     TBitmapFormat format;

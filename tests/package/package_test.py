@@ -21,26 +21,14 @@ import subprocess
 import sys
 import tempfile
 
-SKIP = 77
+# The outcomes shared by the test scripts, from tests/support.
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.realpath(__file__)), "..", "support"))
+from script_outcome import fail, need, skip  # noqa: E402
+
 # Lintian warnings the package keeps, each for its reason.
 ACCEPTED_WARNINGS = {
 }
-
-
-def skip(reason):
-    print(f"SKIP: {reason}")
-    sys.exit(SKIP)
-
-
-def fail(reason):
-    print(f"FAIL: {reason}")
-    sys.exit(1)
-
-
-def need(*tools):
-    for tool in tools:
-        if not shutil.which(tool):
-            skip(f"{tool} is not installed")
 
 
 def run(*command, check=True):
