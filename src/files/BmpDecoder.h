@@ -1,6 +1,7 @@
 #pragma once
 
 #include "drawing/TBitmap.h"
+#include "files/BmpHeader.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -27,9 +28,6 @@ TBitmap DecodeBmp(std::span<const std::uint8_t> file,
 // Gives the next bytes of a file in order: fills `into` with up to `size` of them and returns
 // how many it gave, fewer only at the end of the file.
 using BmpByteReader = std::function<std::size_t(std::uint8_t* into, std::size_t size)>;
-
-// The piece of a file the reader below holds at a time, where the file lets it.
-inline constexpr std::size_t kBmpPieceBytes = std::size_t{64} << 10;
 
 // Decodes the BMP file of `fileSize` bytes that `read` gives, as DecodeBmp decodes all of
 // it, holding no more of it than a piece of `pieceBytes` at a time where its pixels are

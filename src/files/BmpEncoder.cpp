@@ -9,6 +9,7 @@
 #include <array>
 #include <cstring>
 #include <limits>
+#include <memory>
 
 namespace kvarnet {
 
@@ -170,144 +171,210 @@ private:
     StrayIndexMap strays_;
 };
 
-void WriteIndexed(const TBitmap& picture, int bits, std::uint8_t* out, std::size_t rowBytes) {
-    IndexMap indexes(picture);
-    const int width = picture.Width();
-    const int perByte = 8 / bits;
-    for (int y = picture.Height() - 1; y >= 0; --y, out += rowBytes) {
-        const Pixel32* row = picture.ScanLine(y);
-        if (bits == 8) {
-            indexes.MapRow(row, out, static_cast<std::size_t>(width));
-            std::memset(out + width, 0, rowBytes - static_cast<std::size_t>(width));
-            continue;
-        }
-        std::memset(out, 0, rowBytes);
-        for (int x = 0; x < width; ++x) {
-            const int shift = 8 - bits * (x % perByte + 1);
-            out[x / perByte] |= static_cast<std::uint8_t>(indexes[row[x]] << shift);
+} // namespace
+
+// Writes the rows of a picture one at a time in its layout, bottom row first.
+class BmpEncoding::RowWriter {
+public:
+    RowWriter(const TBitmap& picture, const Layout& layout)
+        : picture_(picture), bits_(layout.bits), rowBytes_(layout.rowBytes),
+          width_(static_cast<std::size_t>(picture.Width())) {
+        if (bits_ <= 8) {
+            indexes_ = std::make_unique<IndexMap>(picture);
+        } else if (bits_ != 24) {
+            const TBitmapFormat& format = picture.Format();
+            red_ = MaskChannel::Of(format.RedMask);
+            green_ = MaskChannel::Of(format.GreenMask);
+            blue_ = MaskChannel::Of(format.BlueMask);
+            plain32_ = bits_ == 32 && format.RedMask == 0xFF0000 && format.GreenMask == 0xFF00 &&
+                       format.BlueMask == 0xFF;
         }
     }
-}
 
-void WriteRgb24(const TBitmap& picture, std::uint8_t* out, std::size_t rowBytes) {
-    const int width = picture.Width();
-    for (int y = picture.Height() - 1; y >= 0; --y, out += rowBytes) {
-        const Pixel32* row = picture.ScanLine(y);
+    // Writes the row `row` places from the bottom, padding included, at `out`.
+    void Write(std::size_t row, std::uint8_t* out) {
+        const Pixel32* in = picture_.ScanLine(picture_.Height() - 1 - static_cast<int>(row));
+        if (bits_ <= 8)
+            Indexed(in, out);
+        else if (bits_ == 24)
+            Rgb24(in, out);
+        else
+            Masked(in, out);
+    }
+
+private:
+    void Indexed(const Pixel32* in, std::uint8_t* out) {
+        if (bits_ == 8) {
+            indexes_->MapRow(in, out, width_);
+            std::memset(out + width_, 0, rowBytes_ - width_);
+            return;
+        }
+        const std::size_t perByte = 8 / static_cast<std::size_t>(bits_);
+        std::memset(out, 0, rowBytes_);
+        for (std::size_t x = 0; x < width_; ++x) {
+            const int shift = 8 - bits_ * static_cast<int>(x % perByte + 1);
+            out[x / perByte] |= static_cast<std::uint8_t>((*indexes_)[in[x]] << shift);
+        }
+    }
+
+    void Rgb24(const Pixel32* in, std::uint8_t* out) const {
         std::uint8_t* o = out;
-        int x = 0;
+        std::size_t x = 0;
         // Four bytes stored per pixel, the fourth overwritten by the next pixel; the last
         // pixel of a row is stored byte by byte so no store passes the row's end.
-        for (; x + 1 < width; ++x, o += 3)
-            std::memcpy(o, &row[x], 4);
-        const Pixel32 last = row[x];
+        for (; x + 1 < width_; ++x, o += 3)
+            std::memcpy(o, &in[x], 4);
+        const Pixel32 last = in[x];
         o[0] = static_cast<std::uint8_t>(last);
         o[1] = static_cast<std::uint8_t>(last >> 8);
         o[2] = static_cast<std::uint8_t>(last >> 16);
-        std::memset(o + 3, 0, rowBytes - 3 * static_cast<std::size_t>(width));
+        std::memset(o + 3, 0, rowBytes_ - 3 * width_);
     }
-}
 
-void WriteMasked(const TBitmap& picture, int bits, std::uint8_t* out, std::size_t rowBytes) {
-    const TBitmapFormat& format = picture.Format();
-    const MaskChannel red = MaskChannel::Of(format.RedMask);
-    const MaskChannel green = MaskChannel::Of(format.GreenMask);
-    const MaskChannel blue = MaskChannel::Of(format.BlueMask);
-    const bool plain32 = bits == 32 && format.RedMask == 0xFF0000 && format.GreenMask == 0xFF00 &&
-                         format.BlueMask == 0xFF;
-    const int width = picture.Width();
-    for (int y = picture.Height() - 1; y >= 0; --y, out += rowBytes) {
-        const Pixel32* row = picture.ScanLine(y);
-        if (plain32) {
-            for (int x = 0; x < width; ++x) {
-                const std::uint32_t v = row[x] & 0xFFFFFFu;
+    void Masked(const Pixel32* in, std::uint8_t* out) const {
+        if (plain32_) {
+            for (std::size_t x = 0; x < width_; ++x) {
+                const std::uint32_t v = in[x] & 0xFFFFFFu;
                 std::memcpy(out + 4 * x, &v, 4);
             }
-            continue;
+            return;
         }
-        for (int x = 0; x < width; ++x) {
-            const Pixel32 p = row[x];
-            const std::uint32_t v = red.Narrow((p >> 16) & 0xFF) | green.Narrow((p >> 8) & 0xFF) |
-                                    blue.Narrow(p & 0xFF);
-            if (bits == 16) {
+        for (std::size_t x = 0; x < width_; ++x) {
+            const Pixel32 p = in[x];
+            const std::uint32_t v = red_.Narrow((p >> 16) & 0xFF) | green_.Narrow((p >> 8) & 0xFF) |
+                                    blue_.Narrow(p & 0xFF);
+            if (bits_ == 16) {
                 out[2 * x] = static_cast<std::uint8_t>(v);
                 out[2 * x + 1] = static_cast<std::uint8_t>(v >> 8);
             } else {
                 std::memcpy(out + 4 * x, &v, 4);
             }
         }
-        const std::size_t used = static_cast<std::size_t>(width) * (bits / 8);
-        std::memset(out + used, 0, rowBytes - used);
+        const std::size_t used = width_ * static_cast<std::size_t>(bits_ / 8);
+        std::memset(out + used, 0, rowBytes_ - used);
     }
-}
 
-} // namespace
+    const TBitmap& picture_;
+    int bits_;
+    std::size_t rowBytes_;
+    std::size_t width_;
+    std::unique_ptr<IndexMap> indexes_;
+    MaskChannel red_, green_, blue_;
+    bool plain32_ = false;
+};
 
-ByteBuffer EncodeBmp(const TBitmap& picture) {
+BmpEncoding::BmpEncoding(const TBitmap& picture, std::size_t pieceBytes)
+    : picture_(picture), kept_(KeptFileOf(picture.Format())) {
+    if (kept_ || picture.Empty())
+        return;
     const TBitmapFormat& format = picture.Format();
-    if (const std::vector<std::uint8_t>* kept = KeptFileOf(format))
-        return ByteBuffer(kept->begin(), kept->end());
-    if (picture.Empty())
-        return {};
-
-    int bits = format.BitsPerPixel;
-    if (bits <= 8 && format.ColorTable.empty())
-        bits = 24;
-    const bool indexed = bits <= 8;
+    Layout& l = layout_.emplace();
+    l.bits = format.BitsPerPixel;
+    if (l.bits <= 8 && format.ColorTable.empty())
+        l.bits = 24;
     const std::size_t width = static_cast<std::size_t>(picture.Width());
     const std::size_t height = static_cast<std::size_t>(picture.Height());
-    const BmpLayout& layout = LayoutOf(format);
-    const bool core = layout.Header == THeaderKind::hkCore && width <= 0xFFFF && height <= 0xFFFF;
-    const bool bitFields = layout.BitFields && (bits == 16 || bits == 32);
-    const std::size_t headerSize = core ? 12 : 40;
-    const std::size_t entries = indexed ? format.ColorTable.size() : 0;
-    const std::size_t entrySize = core ? 3 : 4;
-    const std::size_t rowBytes = BmpRowBytes(width, static_cast<unsigned>(bits));
-    const std::size_t dataOffset = 14 + headerSize + (bitFields ? 12 : 0) + entries * entrySize;
-    const std::size_t imageSize = rowBytes * height;
-    if (imageSize > std::numeric_limits<std::uint32_t>::max() - dataOffset)
+    const BmpLayout& file = LayoutOf(format);
+    l.core = file.Header == THeaderKind::hkCore && width <= 0xFFFF && height <= 0xFFFF;
+    l.bitFields = file.BitFields && (l.bits == 16 || l.bits == 32);
+    l.headerSize = l.core ? 12 : 40;
+    l.entries = l.bits <= 8 ? format.ColorTable.size() : 0;
+    l.entrySize = l.core ? 3 : 4;
+    l.rowBytes = BmpRowBytes(width, static_cast<unsigned>(l.bits));
+    l.dataOffset = 14 + l.headerSize + (l.bitFields ? 12 : 0) + l.entries * l.entrySize;
+    l.imageSize = l.rowBytes * height;
+    if (l.imageSize > std::numeric_limits<std::uint32_t>::max() - l.dataOffset)
         throw StreamWriteError();
+    rows_ = std::make_unique<RowWriter>(picture, l);
+    pieceBytes_ = std::max({pieceBytes, l.dataOffset, l.rowBytes});
+    piece_ = std::make_unique_for_overwrite<std::uint8_t[]>(pieceBytes_);
+}
 
-    ByteBuffer file(dataOffset + imageSize);
-    Writer w(file.data());
+BmpEncoding::~BmpEncoding() = default;
+
+std::uint64_t BmpEncoding::Size() const {
+    if (kept_)
+        return kept_->size();
+    return layout_ ? layout_->dataOffset + layout_->imageSize : 0;
+}
+
+void BmpEncoding::WriteHeaders(std::uint8_t* out) const {
+    const Layout& l = *layout_;
+    const TBitmapFormat& format = picture_.Format();
+    const BmpLayout& file = LayoutOf(format);
+    const auto width = static_cast<std::uint32_t>(picture_.Width());
+    const auto height = static_cast<std::uint32_t>(picture_.Height());
+    const auto bits = static_cast<std::uint32_t>(l.bits);
+    Writer w(out);
     w.U16('B' | 'M' << 8);
-    w.U32(static_cast<std::uint32_t>(file.size()));
+    w.U32(static_cast<std::uint32_t>(l.dataOffset + l.imageSize));
     w.U32(0);
-    w.U32(static_cast<std::uint32_t>(dataOffset));
-    w.U32(static_cast<std::uint32_t>(headerSize));
-    if (core) {
-        w.U16(static_cast<std::uint32_t>(width));
-        w.U16(static_cast<std::uint32_t>(height));
+    w.U32(static_cast<std::uint32_t>(l.dataOffset));
+    w.U32(static_cast<std::uint32_t>(l.headerSize));
+    if (l.core) {
+        w.U16(width);
+        w.U16(height);
         w.U16(1);
-        w.U16(static_cast<std::uint32_t>(bits));
+        w.U16(bits);
     } else {
-        w.U32(static_cast<std::uint32_t>(width));
-        w.U32(static_cast<std::uint32_t>(height));
+        w.U32(width);
+        w.U32(height);
         w.U16(1);
-        w.U16(static_cast<std::uint32_t>(bits));
-        w.U32(bitFields ? biBitFields : biRgb);
-        w.U32(static_cast<std::uint32_t>(imageSize));
-        w.U32(static_cast<std::uint32_t>(layout.XPelsPerMeter));
-        w.U32(static_cast<std::uint32_t>(layout.YPelsPerMeter));
+        w.U16(bits);
+        w.U32(l.bitFields ? biBitFields : biRgb);
+        w.U32(static_cast<std::uint32_t>(l.imageSize));
+        w.U32(static_cast<std::uint32_t>(file.XPelsPerMeter));
+        w.U32(static_cast<std::uint32_t>(file.YPelsPerMeter));
         // A full table is announced as 0 entries, the usual way.
-        w.U32(entries == (std::size_t{1} << bits) ? 0 : static_cast<std::uint32_t>(entries));
+        w.U32(l.entries == (std::size_t{1} << l.bits) ? 0 : static_cast<std::uint32_t>(l.entries));
         w.U32(0);
     }
-    if (bitFields) {
+    if (l.bitFields) {
         w.U32(format.RedMask);
         w.U32(format.GreenMask);
         w.U32(format.BlueMask);
     }
-    for (std::size_t i = 0; i < entries; ++i)
-        w.Color(format.ColorTable[i], !core);
+    for (std::size_t i = 0; i < l.entries; ++i)
+        w.Color(format.ColorTable[i], !l.core);
+}
 
-    std::uint8_t* pixels = w.At();
-    if (indexed)
-        WriteIndexed(picture, bits, pixels, rowBytes);
-    else if (bits == 24)
-        WriteRgb24(picture, pixels, rowBytes);
-    else
-        WriteMasked(picture, bits, pixels, rowBytes);
+bool BmpEncoding::WriteTo(const BmpByteWriter& write) const {
+    if (kept_)
+        return write(kept_->data(), kept_->size());
+    if (!layout_)
+        return true;
+    const Layout& l = *layout_;
+    const auto height = static_cast<std::size_t>(picture_.Height());
+    WriteHeaders(piece_.get());
+    std::size_t filled = l.dataOffset;
+    for (std::size_t row = 0; row < height; ++row) {
+        if (filled + l.rowBytes > pieceBytes_) {
+            if (!write(piece_.get(), filled))
+                return false;
+            filled = 0;
+        }
+        rows_->Write(row, piece_.get() + filled);
+        filled += l.rowBytes;
+    }
+    return write(piece_.get(), filled);
+}
+
+ByteBuffer BmpEncoding::Bytes() const {
+    if (kept_)
+        return ByteBuffer(kept_->begin(), kept_->end());
+    if (!layout_)
+        return {};
+    ByteBuffer file(static_cast<std::size_t>(Size()));
+    WriteHeaders(file.data());
+    std::uint8_t* out = file.data() + layout_->dataOffset;
+    for (std::size_t row = 0; row < static_cast<std::size_t>(picture_.Height());
+         ++row, out += layout_->rowBytes)
+        rows_->Write(row, out);
     return file;
+}
+
+ByteBuffer EncodeBmp(const TBitmap& picture) {
+    return BmpEncoding(picture, 0).Bytes();
 }
 
 } // namespace kvarnet

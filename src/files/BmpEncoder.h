@@ -2,8 +2,13 @@
 
 #include "drawing/DefaultInitAllocator.h"
 #include "drawing/TBitmap.h"
+#include "files/BmpHeader.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <vector>
 
 namespace kvarnet {
@@ -19,5 +24,53 @@ using ByteBuffer = std::vector<std::uint8_t, DefaultInitAllocator<std::uint8_t>>
 // is its file byte for byte. An empty picture gives an empty file. A pixel missing from the
 // colour table is written as the nearest entry.
 ByteBuffer EncodeBmp(const TBitmap& picture);
+
+// Takes the next bytes of a file in order; false, with errno set, when they could not be
+// written.
+using BmpByteWriter = std::function<bool(const std::uint8_t* bytes, std::size_t size)>;
+
+// A picture's file as EncodeBmp makes it, ready to be written a piece at a time: all that
+// writing needs is allocated when it is made, so that writing fails only where the writer
+// does. Throws StreamWriteError when the file would be too large for the format. The picture
+// must outlive it and stay as it is.
+class BmpEncoding {
+public:
+    // Pieces of at least `pieceBytes`, larger where the headers or a row need it.
+    explicit BmpEncoding(const TBitmap& picture, std::size_t pieceBytes = kBmpPieceBytes);
+    BmpEncoding(const BmpEncoding&) = delete;
+    BmpEncoding& operator=(const BmpEncoding&) = delete;
+    ~BmpEncoding();
+
+    // The file's length in bytes.
+    std::uint64_t Size() const;
+    // Hands the file to `write` in order, rows made into one buffer and handed on when it is
+    // full; false as soon as `write` gives false. May be called again.
+    bool WriteTo(const BmpByteWriter& write) const;
+    // The whole file in one buffer.
+    ByteBuffer Bytes() const;
+
+private:
+    // The file's depth, headers and the places of its parts.
+    struct Layout {
+        int bits = 24;
+        bool core = false;
+        bool bitFields = false;
+        std::size_t headerSize = 40;
+        std::size_t entries = 0;
+        std::size_t entrySize = 4;
+        std::size_t rowBytes = 0;
+        std::size_t dataOffset = 0;
+        std::size_t imageSize = 0;
+    };
+    class RowWriter;
+    void WriteHeaders(std::uint8_t* out) const;
+
+    const TBitmap& picture_;
+    const std::vector<std::uint8_t>* kept_ = nullptr;
+    std::optional<Layout> layout_;
+    std::unique_ptr<RowWriter> rows_;
+    std::size_t pieceBytes_ = 0;
+    std::unique_ptr<std::uint8_t[]> piece_;
+};
 
 } // namespace kvarnet

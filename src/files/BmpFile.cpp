@@ -100,9 +100,7 @@ ByteBuffer ReadKnownSize(int fd, const struct stat& info) {
 }
 
 // False with errno set when not every byte could be written.
-bool WriteAll(int fd, const ByteBuffer& bytes) {
-    const std::uint8_t* at = bytes.data();
-    std::size_t left = bytes.size();
+bool WriteAll(int fd, const std::uint8_t* at, std::size_t left) {
     while (left > 0) {
         const ssize_t put = ::write(fd, at, left);
         if (put < 0 && errno == EINTR)
@@ -119,28 +117,34 @@ bool WriteAll(int fd, const ByteBuffer& bytes) {
     return true;
 }
 
+// Writes the whole file, a piece at a time; false with errno set when not all of it could be.
+bool WriteAll(int fd, const BmpEncoding& content) {
+    return content.WriteTo(
+        [fd](const std::uint8_t* bytes, std::size_t size) { return WriteAll(fd, bytes, size); });
+}
+
 // A target that is no ordinary file (a device, a pipe) is written as it is. A pipe nobody
 // reads from is refused at once instead of waiting for a reader.
-void WriteDevice(const std::string& target, const std::string& path, const ByteBuffer& bytes) {
+void WriteDevice(const std::string& target, const std::string& path, const BmpEncoding& content) {
     FileDescriptor file(::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
     if (file.Get() < 0)
         throw CannotCreateFileError(path, errno);
     const int flags = ::fcntl(file.Get(), F_GETFL);
     if (flags == -1 || ::fcntl(file.Get(), F_SETFL, flags & ~O_NONBLOCK) == -1)
         throw CannotCreateFileError(path, errno);
-    if (!WriteAll(file.Get(), bytes) || !file.Close())
+    if (!WriteAll(file.Get(), content) || !file.Close())
         throw StreamWriteError();
 }
 
 // Writes over the existing file itself, so that it stays the same file: its owner, group,
 // mode, links and attributes are untouched. The old content is overwritten from the start
 // and cut to the new length only at the end, so the old file's blocks are reused.
-void WriteInPlace(const std::string& target, const std::string& path, const ByteBuffer& bytes) {
+void WriteInPlace(const std::string& target, const std::string& path, const BmpEncoding& content) {
     FileDescriptor file(::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
     if (file.Get() < 0)
         throw CannotCreateFileError(path, errno);
-    if (!WriteAll(file.Get(), bytes) ||
-        ::ftruncate(file.Get(), static_cast<off_t>(bytes.size())) != 0 ||
+    if (!WriteAll(file.Get(), content) ||
+        ::ftruncate(file.Get(), static_cast<off_t>(content.Size())) != 0 ||
         ::fsync(file.Get()) != 0 || !file.Close())
         throw StreamWriteError();
 }
@@ -244,8 +248,8 @@ enum class Replaced { Done, NotPossible };
 // once all of it is on disk. For an existing target (`old` not null), the new file first
 // takes the old one's owner, group, mode and extended attributes; NotPossible, with nothing
 // left behind, when the folder takes no new file or any of these cannot be given.
-Replaced ReplaceSafely(const std::string& target, const std::string& path, const ByteBuffer& bytes,
-                       const struct stat* old) {
+Replaced ReplaceSafely(const std::string& target, const std::string& path,
+                       const BmpEncoding& content, const struct stat* old) {
     std::string temporary = SplitPath(target).first + kTemporaryName;
     FileDescriptor file(::mkostemp(temporary.data(), O_CLOEXEC));
     if (file.Get() < 0) {
@@ -276,7 +280,7 @@ Replaced ReplaceSafely(const std::string& target, const std::string& path, const
         throw CannotCreateFileError(path, errno);
     }
 
-    if (!WriteAll(file.Get(), bytes) || ::fsync(file.Get()) != 0 || !file.Close())
+    if (!WriteAll(file.Get(), content) || ::fsync(file.Get()) != 0 || !file.Close())
         throw StreamWriteError();
     if (::rename(temporary.c_str(), target.c_str()) != 0) {
         // A mount point (a bind-mounted file), a folder whose sticky bit keeps others' files:
@@ -338,27 +342,27 @@ void LoadBmpFile(const std::string& path, TBitmap& picture) {
 }
 
 void SaveBmpFile(const TBitmap& picture, const std::string& path) {
-    // The whole file is made before anything is written, so that running out of memory
-    // leaves the old file as it was.
-    const ByteBuffer bytes = EncodeBmp(picture);
+    // All that writing needs is allocated before anything is written, so that running out
+    // of memory leaves the old file as it was.
+    const BmpEncoding content(picture);
     const FileSizeSignalIgnored fileSizeLimitFailsWrites;
     const std::string target = ResolvedPath(path);
     struct stat info {};
     if (::stat(target.c_str(), &info) != 0) {
         if (errno != ENOENT)
             throw CannotCreateFileError(path, errno);
-        ReplaceSafely(target, path, bytes, nullptr);
+        ReplaceSafely(target, path, content, nullptr);
         return;
     }
     if (!S_ISREG(info.st_mode)) {
-        WriteDevice(target, path, bytes);
+        WriteDevice(target, path, content);
         return;
     }
     if (::access(target.c_str(), W_OK) != 0)
         throw CannotCreateFileError(path, errno);
     // A file with several names stays one file only when written in place.
-    if (info.st_nlink > 1 || ReplaceSafely(target, path, bytes, &info) == Replaced::NotPossible)
-        WriteInPlace(target, path, bytes);
+    if (info.st_nlink > 1 || ReplaceSafely(target, path, content, &info) == Replaced::NotPossible)
+        WriteInPlace(target, path, content);
 }
 
 } // namespace kvarnet

@@ -29,7 +29,8 @@ TBitmap ReadBmpFile(const std::string& path);
 // format. Throws the messages of FileErrors.h.
 void LoadBmpFile(const std::string& path, TBitmap& picture);
 
-// Writes `picture` as a BMP file at `path` (EncodeBmp), the whole file made in memory first.
+// Writes `picture` as a BMP file at `path` as EncodeBmp makes it, a piece at a time
+// (BmpEncoding), with all the memory that takes held before anything is written.
 // A path through symbolic links writes the file they lead to, also one that does not exist
 // yet. A new file, or an existing one whose owner, group, mode and extended attributes can
 // all be given to a new file, is written beside the target under a temporary name starting

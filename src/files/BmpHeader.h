@@ -59,6 +59,10 @@ struct BmpHeader {
     bool IsRle() const { return compression == biRle8 || compression == biRle4; }
 };
 
+// The piece of a file that opening and saving hold in memory at a time, where the file lets
+// them.
+inline constexpr std::size_t kBmpPieceBytes = std::size_t{64} << 10;
+
 // Bytes of one stored row of `width` pixels of `bitCount` bits, padded to a multiple of 4.
 constexpr std::uint64_t BmpRowBytes(std::uint64_t width, unsigned bitCount) {
     return (width * bitCount + 31) / 32 * 4;

@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <new>
 #include <optional>
 #include <unistd.h>
 
@@ -104,6 +106,49 @@ TEST(OpenMemory, UncompressedFileNeverHeldWhole) {
         EXPECT_EQ(message, "(no error)") << "padding " << padding;
     }
     std::filesystem::remove(path);
+}
+
+// Saving when memory runs out: whichever allocation fails, the file saved over keeps its old
+// content and nothing is left beside it, whether it is replaced or, having a second name,
+// written in place; all that writing needs is had before the first byte is written.
+TEST(SaveMemory, FailedAllocationLeavesTheOldFile) {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                         ("kvarnet-save-memory-" + std::to_string(::getpid()));
+    std::filesystem::create_directory(folder);
+    const std::string path = (folder / "picture.bmp").string();
+    // A file of several pieces.
+    const TBitmap picture(300, 300, clBlue);
+    const ByteBuffer fresh = EncodeBmp(picture);
+    const std::string old(5000, 'o');
+    const auto content = [&] {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    for (const bool secondName : {false, true}) {
+        for (int allowed = 0;; ++allowed) {
+            ASSERT_LT(allowed, 500);
+            std::filesystem::remove_all(folder);
+            std::filesystem::create_directory(folder);
+            std::ofstream(path, std::ios::binary) << old;
+            if (secondName)
+                std::filesystem::create_hard_link(path, folder / "second.bmp");
+            bool saved = false;
+            try {
+                const AllocationsFailAfter failing(allowed);
+                SaveBmpFile(picture, path);
+                saved = true;
+            } catch (const std::bad_alloc&) {
+            }
+            const auto files = std::distance(std::filesystem::directory_iterator(folder), {});
+            EXPECT_EQ(files, secondName ? 2 : 1) << "allocation " << allowed;
+            if (saved) {
+                EXPECT_EQ(content(), std::string(fresh.begin(), fresh.end()));
+                break;
+            }
+            ASSERT_EQ(content(), old) << "allocation " << allowed << " failed";
+        }
+    }
+    std::filesystem::remove_all(folder);
 }
 
 } // namespace

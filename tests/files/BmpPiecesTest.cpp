@@ -1,11 +1,14 @@
-// Opening reads a file a piece at a time: whatever the piece's size and however the file is
-// laid out, the picture, its format and any refusal are those of decoding the whole file at
-// once, and an uncompressed file is never asked for more than a piece at a time.
+// Opening reads a file and saving writes one a piece at a time. Whatever the piece's size and
+// however the file is laid out, opening gives the picture, format or refusal of decoding the
+// whole file at once, and saving the bytes of encoding it at once; an uncompressed file is
+// never read or written more than a piece at a time.
 
 #include "BmpBuilder.h"
 #include "drawing/Error.h"
 #include "files/BmpDecoder.h"
+#include "files/BmpEncoder.h"
 #include "files/BmpHeader.h"
+#include "files/BmpLayout.h"
 #include "files/FileErrors.h"
 
 #include <algorithm>
@@ -232,6 +235,65 @@ TEST(BmpPieceReaderTest, PictureTooLargeRefusedFirst) {
         OutcomeOf([&] { return DecodeBmp(file.size(), std::ref(reader), 8 * 19 * 4, 64); });
     EXPECT_EQ(outcome.error, "System Error.  Code: 12.\r\n" + std::string(std::strerror(ENOMEM)));
     EXPECT_EQ(reader.Largest(), 64U);
+}
+
+// Saving: every file of the suite that opens, at its own depth and header, and a picture of
+// each depth the program makes, are written in pieces of the editor's size, of a few rows,
+// and smaller than a row, and give EncodeBmp's bytes.
+std::vector<TBitmap> PicturesToSave() {
+    std::vector<TBitmap> pictures;
+    if (fs::is_directory(kSuite / "g")) {
+        for (const auto& entry : fs::directory_iterator(kSuite / "g"))
+            pictures.push_back(DecodeBmp(ReadFile(entry.path()), kLimit));
+    }
+    TBitmap made(37, 5, clRed);
+    made.SetPixel(36, 4, clBlue);
+    pictures.emplace_back(made);
+    pictures.emplace_back(0, 0);
+    return pictures;
+}
+
+TEST(BmpPieceWriterTest, PiecesMakeTheWholeFile) {
+    for (const TBitmap& picture : PicturesToSave()) {
+        const ByteBuffer whole = EncodeBmp(picture);
+        for (const std::size_t piece : {kBmpPieceBytes, std::size_t{1024}, std::size_t{1}}) {
+            SCOPED_TRACE(std::to_string(picture.Width()) + " x " +
+                         std::to_string(picture.Height()) + " at " +
+                         std::to_string(picture.Format().BitsPerPixel) + " bits in pieces of " +
+                         std::to_string(piece));
+            const BmpEncoding encoding(picture, piece);
+            ByteBuffer written;
+            std::size_t largest = 0;
+            ASSERT_TRUE(encoding.WriteTo([&](const std::uint8_t* bytes, std::size_t size) {
+                written.insert(written.end(), bytes, bytes + size);
+                largest = std::max(largest, size);
+                return true;
+            }));
+            EXPECT_EQ(encoding.Size(), whole.size());
+            ASSERT_EQ(written.size(), whole.size());
+            EXPECT_TRUE(std::equal(written.begin(), written.end(), whole.begin()));
+            if (!KeptFileOf(picture.Format())) {
+                const std::size_t row =
+                    BmpRowBytes(static_cast<std::uint64_t>(picture.Width()), 32);
+                EXPECT_LE(largest, std::max({piece, row, std::size_t{14 + 40 + 12 + 256 * 4}}));
+            }
+        }
+    }
+}
+
+// A writer that fails is not called again, and the file can be written again afterwards.
+TEST(BmpPieceWriterTest, StopsAtTheFirstFailedWrite) {
+    const TBitmap picture(300, 300, clGreen);
+    const BmpEncoding encoding(picture, 4096);
+    int calls = 0;
+    EXPECT_FALSE(encoding.WriteTo([&](const std::uint8_t*, std::size_t) { return ++calls < 3; }));
+    EXPECT_EQ(calls, 3);
+    ByteBuffer written;
+    ASSERT_TRUE(encoding.WriteTo([&](const std::uint8_t* bytes, std::size_t size) {
+        written.insert(written.end(), bytes, bytes + size);
+        return true;
+    }));
+    EXPECT_TRUE(written == EncodeBmp(picture));
 }
 
 } // namespace
