@@ -98,6 +98,7 @@ private slots:
     void aboutHidesOnClick();
 
     void helpFirstShowing();
+    void helpFirstFrameHoldsItsContents();
     void helpShownAgainChangesNothing();
     void helpCloseKeepsPlaceAndTab();
     void helpRefillsFromTheTopOnTabChange_data();
@@ -330,6 +331,20 @@ void InfoWindowsTest::helpFirstShowing() {
     QCOMPARE(QApplication::focusWidget(), bar);
     QTest::keyClick(bar, Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), help->memHelp);
+}
+
+// The tabs and the memo are made when the window first shows: by the window's first paint they
+// are there and visible, the memo filled with the first tab's text.
+void InfoWindowsTest::helpFirstFrameHoldsItsContents() {
+    QVERIFY(help->isHidden());
+    FirstPaintState atFirstPaint(help.get(), [this] {
+        return help->HelpTabs && help->HelpTabs->isVisible() && help->memHelp &&
+               help->memHelp->isVisible() && help->memHelp->toPlainText() == TabText(0);
+    });
+    form->mnuHelp->trigger();
+    QVERIFY(QTest::qWaitForWindowExposed(help.get()));
+    QTRY_VERIFY(atFirstPaint.painted);
+    QVERIFY(atFirstPaint.held);
 }
 
 void InfoWindowsTest::helpShownAgainChangesNothing() {
