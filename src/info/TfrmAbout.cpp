@@ -30,7 +30,17 @@ TfrmAbout::TfrmAbout(QWidget* parent)
     setFixedSize(419, 154);
     setFont(WindowFont());
     UseButtonFace(this, true);
+}
 
+// The picture and the text are made on the first showing, not with the window: start-up does
+// not wait for a window that may never be opened.
+void TfrmAbout::setVisible(bool visible) {
+    if (visible && !imgAuthor)
+        FillContents();
+    CentredWindow::setVisible(visible);
+}
+
+void TfrmAbout::FillContents() {
     // The picture is a 24-bit bitmap of exactly the control's size, shown unscaled.
     imgAuthor = new QLabel(this);
     imgAuthor->setObjectName(QStringLiteral("imgAuthor"));
@@ -60,6 +70,8 @@ TfrmAbout::TfrmAbout(QWidget* parent)
 // On a scaled screen each picture pixel covers a block of device pixels, all in its colour, as
 // on the drawing surface; the toolkit would smooth the picture over them.
 void TfrmAbout::ShowPicture() {
+    if (!imgAuthor)
+        return;
     const qreal ratio = devicePixelRatioF();
     if (ratio == pictureRatio_)
         return;

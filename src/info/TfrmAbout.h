@@ -14,7 +14,8 @@ namespace kvarnet {
 // never modal. Hidden until the menu shows it; a click anywhere inside hides it again (the
 // caption bar belongs to the window manager and only moves it). It is centred the first time
 // and afterwards comes back where it was left; it never keeps the program running once the
-// main window has closed.
+// main window has closed. The picture and the text are made when the window first shows;
+// until then imgAuthor and memAbout are null.
 class TfrmAbout : public CentredWindow {
     Q_OBJECT
 
@@ -23,6 +24,8 @@ public:
 
     // Hides the window; it keeps its place for the next showing.
     void FormClick(QObject* sender);
+
+    void setVisible(bool visible) override;
 
     QLabel* imgAuthor = nullptr;
     QTextEdit* memAbout = nullptr;
@@ -33,6 +36,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void FillContents();
     // Gives imgAuthor the picture drawn for the window's device pixel ratio.
     void ShowPicture();
 

@@ -36,7 +36,17 @@ TfrmHelp::TfrmHelp(QWidget* parent)
     setFixedSize(371, 345);
     setFont(WindowFont());
     UseButtonFace(this, true);
+}
 
+// The tabs and the memo are made on the first showing, not with the window: start-up does not
+// wait for a window that may never be opened.
+void TfrmHelp::setVisible(bool visible) {
+    if (visible && !HelpTabs)
+        FillContents();
+    CentredWindow::setVisible(visible);
+}
+
+void TfrmHelp::FillContents() {
     // The tab control only switches texts: its pages stay empty, and the one memo lies on top
     // of them, below the row of tabs.
     HelpTabs = new QTabWidget(this);
@@ -86,7 +96,7 @@ void TfrmHelp::HelpTabsChange(QObject*) {
 bool TfrmHelp::event(QEvent* event) {
     // A window manager that keeps a new window from taking the focus would leave the memo
     // empty, so a showing fills it too; becoming active fills it again.
-    if (event->type() == QEvent::WindowActivate || event->type() == QEvent::Show)
+    if (HelpTabs && (event->type() == QEvent::WindowActivate || event->type() == QEvent::Show))
         HelpTabsChange(this);
     return CentredWindow::event(event);
 }

@@ -14,7 +14,8 @@ namespace kvarnet {
 // program running once the main window has closed.
 //
 // The memo is filled afresh from the tab's fixed lines whenever the window is shown or becomes
-// active and whenever the tab changes, so each visit starts at the top of the text.
+// active and whenever the tab changes, so each visit starts at the top of the text. The tabs
+// and the memo are made when the window first shows; until then HelpTabs and memHelp are null.
 class TfrmHelp : public CentredWindow {
     Q_OBJECT
 
@@ -25,6 +26,8 @@ public:
     // is then selected, which brings the first lines into view.
     void HelpTabsChange(QObject* sender);
 
+    void setVisible(bool visible) override;
+
     QTabWidget* HelpTabs = nullptr;
     QPlainTextEdit* memHelp = nullptr;
 
@@ -32,6 +35,7 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    void FillContents();
 };
 
 } // namespace kvarnet

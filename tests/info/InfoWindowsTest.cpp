@@ -20,6 +20,7 @@
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QTextLayout>
+#include <functional>
 #include <memory>
 
 using namespace kvarnet;
@@ -53,6 +54,30 @@ bool LaidOutFont(const QWidget* widget) {
     return QFontInfo(widget->font()).family() == QStringLiteral("Liberation Sans");
 }
 
+// Notes, at the first paint of a window, whether a condition held then.
+class FirstPaintState : public QObject {
+public:
+    FirstPaintState(QWidget* window, std::function<bool()> condition)
+        : condition_(std::move(condition)) {
+        window->installEventFilter(this);
+    }
+
+    bool painted = false;
+    bool held = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && !painted) {
+            painted = true;
+            held = condition_();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<bool()> condition_;
+};
+
 } // namespace
 
 // The windows as the program has them: the main window with the two info windows, which the
@@ -65,6 +90,7 @@ private slots:
     void cleanup();
 
     void aboutFirstShowing();
+    void aboutFirstFrameHoldsItsContents();
     void aboutPictureIsOurBitmap();
     void aboutPictureIsSharpAtTheScreensPixelRatio();
     void aboutShownAgainChangesNothing();
@@ -72,6 +98,7 @@ private slots:
     void aboutHidesOnClick();
 
     void helpFirstShowing();
+    void helpFirstFrameHoldsItsContents();
     void helpShownAgainChangesNothing();
     void helpCloseKeepsPlaceAndTab();
     void helpRefillsFromTheTopOnTabChange_data();
@@ -153,6 +180,41 @@ void InfoWindowsTest::aboutFirstShowing() {
     QVERIFY(form->imgDiagramm->isEnabled());
 }
 
+// The picture and the text are made when the window first shows: they are there, visible and
+// filled, by the window's first paint, and the window's picture shows them as if they had always
+// been there, the text with the focus.
+void InfoWindowsTest::aboutFirstFrameHoldsItsContents() {
+    QVERIFY(about->isHidden());
+    FirstPaintState atFirstPaint(about.get(), [this] {
+        return about->imgAuthor && about->imgAuthor->isVisible() && about->memAbout &&
+               about->memAbout->isVisible() &&
+               about->memAbout->toPlainText() == AboutLines().join(u'\n');
+    });
+    form->mniAbout->trigger();
+    QVERIFY(QTest::qWaitForWindowExposed(about.get()));
+    QTRY_VERIFY(atFirstPaint.painted);
+    QVERIFY(atFirstPaint.held);
+    QCOMPARE(about->focusWidget(), about->memAbout);
+
+    const QImage frame = about->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage picture = QImage(QStringLiteral(":/kvarnet/pictures/imgAuthor.bmp"))
+                               .convertToFormat(QImage::Format_RGB32);
+    const qreal ratio = frame.devicePixelRatio();
+    const QImage shown = frame.copy(QRect(QPoint(8, 8) * ratio, picture.size() * ratio));
+    int wrong = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            wrong += shown.pixel(x, y) != picture.pixel(int(x / ratio), int(y / ratio));
+    QCOMPARE(wrong, 0);
+    // The text is drawn: the memo's area is not all of one colour.
+    const QImage memo = frame.copy(QRect(QPoint(136, 8) * ratio, QSize(273, 140) * ratio));
+    int unlikeCorner = 0;
+    for (int y = 0; y < memo.height(); ++y)
+        for (int x = 0; x < memo.width(); ++x)
+            unlikeCorner += memo.pixel(x, y) != memo.pixel(0, 0);
+    QVERIFY(unlikeCorner > 0);
+}
+
 // A bitmap of 115 × 140 pixels at 24 bits per pixel, as the BMP header in the resources says.
 void InfoWindowsTest::aboutPictureIsOurBitmap() {
     QFile file(QStringLiteral(":/kvarnet/pictures/imgAuthor.bmp"));
@@ -169,6 +231,7 @@ void InfoWindowsTest::aboutPictureIsOurBitmap() {
     QCOMPARE(le(18, 4), 115);
     QCOMPARE(le(22, 4), 140);
     QCOMPARE(le(28, 2), 24);
+    form->mniAbout->trigger();
     QCOMPARE(about->imgAuthor->pixmap().deviceIndependentSize(), QSizeF(115, 140));
 }
 
@@ -268,6 +331,20 @@ void InfoWindowsTest::helpFirstShowing() {
     QCOMPARE(QApplication::focusWidget(), bar);
     QTest::keyClick(bar, Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), help->memHelp);
+}
+
+// The tabs and the memo are made when the window first shows: by the window's first paint they
+// are there and visible, the memo filled with the first tab's text.
+void InfoWindowsTest::helpFirstFrameHoldsItsContents() {
+    QVERIFY(help->isHidden());
+    FirstPaintState atFirstPaint(help.get(), [this] {
+        return help->HelpTabs && help->HelpTabs->isVisible() && help->memHelp &&
+               help->memHelp->isVisible() && help->memHelp->toPlainText() == TabText(0);
+    });
+    form->mnuHelp->trigger();
+    QVERIFY(QTest::qWaitForWindowExposed(help.get()));
+    QTRY_VERIFY(atFirstPaint.painted);
+    QVERIFY(atFirstPaint.held);
 }
 
 void InfoWindowsTest::helpShownAgainChangesNothing() {
@@ -382,10 +459,10 @@ void InfoWindowsTest::helpTextIsReadOnlyButSelectable() {
 // In the font the texts were laid out for, no line of any tab wraps in the memo: each shows
 // as the one line it is.
 void InfoWindowsTest::helpLinesDoNotWrap() {
-    if (!LaidOutFont(help->memHelp))
-        QSKIP("the texts are laid out for Liberation Sans, the installed substitute");
     form->mnuHelp->trigger();
     QVERIFY(QTest::qWaitForWindowActive(help.get()));
+    if (!LaidOutFont(help->memHelp))
+        QSKIP("the texts are laid out for Liberation Sans, the installed substitute");
     for (int tab = 0; tab < 3; ++tab) {
         help->HelpTabs->setCurrentIndex(tab);
         QVERIFY2(NoLineWraps(help->memHelp->document()), qPrintable(QString::number(tab)));
