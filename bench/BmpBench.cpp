@@ -12,6 +12,7 @@
 
 #include "BenchPictures.h"
 #include "BenchSupport.h"
+#include "drawing/Diagram.h"
 #include "drawing/TCanvas.h"
 #include "files/BmpDecoder.h"
 #include "files/BmpEncoder.h"
@@ -271,15 +272,20 @@ void RegisterFileBenchmarks() {
     }
 }
 
-// The photo-like 8-bit picture, also as Qt's indexed image.
+// The photo-like 8-bit picture as the editor holds it after opening its file, also as Qt's
+// indexed image.
 struct PhotoPicture {
     TBitmap picture;
     QImage image;
 };
 
 PhotoPicture MakePhoto8(int side) {
-    const IndexedPhoto indexed = MakeIndexedPhoto(side);
-    PhotoPicture photo{indexed.Bitmap(), QImage(side, side, QImage::Format_Indexed8)};
+    IndexedPhoto indexed = MakeIndexedPhoto(side);
+    // Black and white for the diagram's outlines and background.
+    indexed.ColorTable.front() = clBlack;
+    indexed.ColorTable.back() = clWhite;
+    PhotoPicture photo{DecodeBmp(EncodeBmp(indexed.Bitmap())),
+                       QImage(side, side, QImage::Format_Indexed8)};
     QList<QRgb> qtTable;
     for (const TColor color : indexed.ColorTable)
         qtTable.push_back(qRgb(RedOf(color), GreenOf(color), BlueOf(color)));
@@ -293,13 +299,24 @@ PhotoPicture MakePhoto8(int side) {
 // Our encoder against Qt's writer on its indexed image, interleaved round by round (the
 // order swapped every round), so that a busy machine slows both alike: the figure is the
 // median of the per-round ratios of our time to Qt's. Times are processor times of this
-// thread. Beside it, the same ratio for the floor below.
+// thread. The picture is as opened, or with the editor's diagram drawn at its top left and
+// a segment of it filled; beside them, the same ratio for the floor of an encoder that reads
+// the 32-bit pixels.
 void EncodePhoto8VersusQt(benchmark::State& state, int side) {
     const PhotoPicture photo = MakePhoto8(side);
-    auto ours = [&] {
-        ByteBuffer file = EncodeBmp(photo.picture);
-        benchmark::DoNotOptimize(file.data());
+    PhotoPicture second = MakePhoto8(side);
+    TBitmap& drawn = second.picture;
+    diagram::Create(drawn.Canvas(), diagram::Parameters{});
+    drawn.Canvas().Brush.Color = clRed;
+    drawn.Canvas().FloodFill(300, 240, clBlack);
+    auto encode = [](const TBitmap& picture) {
+        return [&picture] {
+            ByteBuffer file = EncodeBmp(picture);
+            benchmark::DoNotOptimize(file.data());
+        };
     };
+    auto opened = encode(photo.picture);
+    auto afterDrawing = encode(drawn);
     auto qt = [&] {
         QByteArray bytes;
         QBuffer buffer(&bytes);
@@ -308,8 +325,7 @@ void EncodePhoto8VersusQt(benchmark::State& state, int side) {
             state.SkipWithError("Qt could not write the picture");
         benchmark::DoNotOptimize(bytes.data());
     };
-    // The floor of any encoder that reads the picture's 32-bit pixels: each one cut to a byte
-    // into a fresh buffer.
+    // Each pixel cut to a byte into a fresh buffer.
     auto floor = [&] {
         const auto width = static_cast<std::size_t>(side);
         ByteBuffer bytes(width * width);
@@ -322,15 +338,19 @@ void EncodePhoto8VersusQt(benchmark::State& state, int side) {
         benchmark::DoNotOptimize(bytes.data());
     };
     std::vector<double> ratios;
+    std::vector<double> drawnRatios;
     std::vector<double> floorRatios;
     bool oursFirst = true;
     for (auto _ : state) {
-        const auto [our, their] = TimeBoth(oursFirst, ours, qt);
+        const auto [our, their] = TimeBoth(oursFirst, opened, qt);
+        const auto [ourDrawn, theirAgain] = TimeBoth(!oursFirst, afterDrawing, qt);
         oursFirst = !oursFirst;
         ratios.push_back(our / their);
+        drawnRatios.push_back(ourDrawn / theirAgain);
         floorRatios.push_back(ThreadSecondsOf(floor) / their);
     }
     state.counters["ratio_to_Qt"] = Median(std::move(ratios));
+    state.counters["drawn_ratio_to_Qt"] = Median(std::move(drawnRatios));
     state.counters["floor_ratio_to_Qt"] = Median(std::move(floorRatios));
 }
 

@@ -125,7 +125,10 @@ TBitmap::TBitmap(const TBitmap& other)
 
 TBitmap::TBitmap(TBitmap&& other) noexcept
     : width_(std::exchange(other.width_, 0)), height_(std::exchange(other.height_, 0)),
-      format_(std::move(other.format_)), pixels_(std::move(other.pixels_)) {}
+      format_(std::move(other.format_)), pixels_(std::move(other.pixels_)),
+      indexes_(std::move(other.indexes_)), indexKnown_(std::move(other.indexKnown_)) {
+    other.DropIndexes();
+}
 
 TBitmap::~TBitmap() = default;
 
@@ -151,6 +154,17 @@ TPixelFormat TBitmap::PixelFormat() const {
 void TBitmap::SetFormat(TBitmapFormat format) {
     format_ = std::move(format);
     nearestValid_ = false;
+    DropIndexes();
+}
+
+void TBitmap::KeepIndexes(std::vector<std::uint8_t, DefaultInitAllocator<std::uint8_t>> indexes) {
+    indexes_ = std::move(indexes);
+    indexKnown_.assign(static_cast<std::size_t>(height_), true);
+}
+
+void TBitmap::DropIndexes() {
+    std::vector<std::uint8_t, DefaultInitAllocator<std::uint8_t>>().swap(indexes_);
+    std::vector<bool>().swap(indexKnown_);
 }
 
 TBitmap::Pixel32 TBitmap::NearestPixel(TColor color) const {
@@ -189,8 +203,11 @@ void TBitmap::Assign(TBitmap&& other) {
     height_ = other.height_;
     SetFormat(std::move(other.format_));
     pixels_ = std::move(other.pixels_);
+    indexes_ = std::move(other.indexes_);
+    indexKnown_ = std::move(other.indexKnown_);
     other.width_ = other.height_ = 0;
     other.pixels_.clear();
+    other.DropIndexes();
     if (OnChange)
         OnChange();
 }
@@ -200,6 +217,7 @@ void TBitmap::Resize(int width, int height, TColor color) {
     height = std::max(height, 0);
     if (width == 0 || height == 0)
         width = height = 0;
+    DropIndexes();
     pixels_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height),
                    ToPixel(color));
     width_ = width;
@@ -210,6 +228,7 @@ void TBitmap::Resize(int width, int height, TColor color) {
 void TBitmap::Allocate(int width, int height) {
     if (width == 0 || height == 0)
         width = height = 0;
+    DropIndexes();
     pixels_.clear();
     pixels_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
     width_ = width;

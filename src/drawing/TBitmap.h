@@ -4,6 +4,7 @@
 #include "drawing/TBitmapFormat.h"
 #include "drawing/TColor.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -74,11 +75,34 @@ public:
     bool Contains(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
     // Pixel access; (x, y) must lie inside the bitmap.
     TColor Pixel(int x, int y) const { return ToColor(pixels_[Index(x, y)]); }
-    void SetPixel(int x, int y, TColor color) { pixels_[Index(x, y)] = ToPixel(color); }
+    void SetPixel(int x, int y, TColor color) { ScanLine(y)[x] = ToPixel(color); }
 
-    // Row y, Width() pixels long; y must lie inside the bitmap.
-    Pixel32* ScanLine(int y) { return pixels_.data() + Index(0, y); }
+    // Row y, Width() pixels long; y must lie inside the bitmap. The writable row is taken as
+    // drawn on: its kept colour-table indexes are forgotten.
+    Pixel32* ScanLine(int y) {
+        ForgetIndexes(y, y);
+        return pixels_.data() + Index(0, y);
+    }
     const Pixel32* ScanLine(int y) const { return pixels_.data() + Index(0, y); }
+    // Rows first to last, one after the other from row first on, for writing; they are taken
+    // as drawn on, as by ScanLine. first <= last, both inside the bitmap.
+    Pixel32* ScanLines(int first, int last) {
+        ForgetIndexes(first, last);
+        return pixels_.data() + Index(0, first);
+    }
+
+    // The colour-table indexes of the pixels, one byte each, that a picture read from an 8-bit
+    // file keeps beside them, so that saving need not look each pixel up in the table: those
+    // of row y, Width() of them, or null once the row has been written since (and for every
+    // row of a picture that keeps none).
+    const std::uint8_t* KnownIndexes(int y) const {
+        return indexKnown_.empty() || !indexKnown_[static_cast<std::size_t>(y)]
+                   ? nullptr
+                   : indexes_.data() + Index(0, y);
+    }
+    // Keeps `indexes`, Width() × Height() of them row by row, as the colour-table indexes of
+    // the pixels as they are now. A new size or format, or a copy, keeps none.
+    void KeepIndexes(std::vector<std::uint8_t, DefaultInitAllocator<std::uint8_t>> indexes);
 
     TCanvas& Canvas();
 
@@ -93,6 +117,12 @@ public:
     }
 
 private:
+    void ForgetIndexes(int first, int last) {
+        if (!indexKnown_.empty())
+            std::fill(indexKnown_.begin() + first, indexKnown_.begin() + last + 1, false);
+    }
+    void DropIndexes();
+
     std::size_t Index(int x, int y) const {
         return static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
                static_cast<std::size_t>(x);
@@ -102,6 +132,10 @@ private:
     int height_ = 0;
     TBitmapFormat format_;
     std::vector<Pixel32, DefaultInitAllocator<Pixel32>> pixels_;
+    // Kept colour-table indexes (KnownIndexes) and, for each row, whether its are still known;
+    // both empty when none are kept.
+    std::vector<std::uint8_t, DefaultInitAllocator<std::uint8_t>> indexes_;
+    std::vector<bool> indexKnown_;
     // The last colour NearestPixel looked up, and its pixel.
     mutable TColor nearestColor_ = 0;
     mutable Pixel32 nearestPixel_ = 0;

@@ -216,8 +216,15 @@ void TCanvas::ThinLine(TPoint from, TPoint to) {
         const long long majorStride = xMajor ? majorStep : majorStep * rowLength;
         const long long minorStride = xMajor ? minorStep * rowLength : minorStep;
         const long long major = major0 + majorStep * iFirst;
-        long long at = xMajor ? minorFirst * rowLength + major : major * rowLength + minorFirst;
-        TBitmap::Pixel32* pixels = bitmap_.ScanLine(0);
+        const long long majorLast = major0 + majorStep * iLast;
+        // The rows the line passes, written as one block from the top one on.
+        const long long top = xMajor ? std::min(minorFirst, minorLast) : std::min(major, majorLast);
+        const long long bottom =
+            xMajor ? std::max(minorFirst, minorLast) : std::max(major, majorLast);
+        long long at = (xMajor ? minorFirst * rowLength + major : major * rowLength + minorFirst) -
+                       top * rowLength;
+        TBitmap::Pixel32* pixels =
+            bitmap_.ScanLines(static_cast<int>(top), static_cast<int>(bottom));
         for (long long i = iFirst; i <= iLast; ++i) {
             pixels[at] = pen;
             at += majorStride;

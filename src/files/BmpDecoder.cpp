@@ -140,8 +140,11 @@ private:
 // picture's rows.
 class UncompressedRows {
 public:
-    UncompressedRows(const BmpHeader& h, const Palette& palette, TBitmap& picture)
-        : h_(h), converter_(h, palette), picture_(picture),
+    // `indexes`, when not null, takes the stored bytes of 8-bit rows, Width() for each row of
+    // the picture from the top.
+    UncompressedRows(const BmpHeader& h, const Palette& palette, TBitmap& picture,
+                     std::uint8_t* indexes)
+        : h_(h), converter_(h, palette), picture_(picture), indexes_(indexes),
           height_(static_cast<std::size_t>(h.height)) {}
 
     bool Done() const { return row_ == height_; }
@@ -150,8 +153,8 @@ public:
     // the bytes they took.
     std::size_t Convert(const std::uint8_t* data, std::size_t size) {
         const std::size_t rows = std::min(size / h_.rowBytes, height_ - row_);
-        for (std::size_t i = 0; i < rows; ++i, ++row_)
-            converter_.Convert(data + i * h_.rowBytes, Row(), Width());
+        for (std::size_t i = 0; i < rows; ++i)
+            ConvertRow(data + i * h_.rowBytes);
         return rows * h_.rowBytes;
     }
 
@@ -161,23 +164,28 @@ public:
         if (!Done()) {
             std::vector<std::uint8_t> partial(h_.rowBytes, 0);
             std::memcpy(partial.data(), tail, size);
-            converter_.Convert(partial.data(), Row(), Width());
+            ConvertRow(partial.data());
             std::fill_n(partial.begin(), size, 0);
-            for (++row_; !Done(); ++row_)
-                converter_.Convert(partial.data(), Row(), Width());
+            while (!Done())
+                ConvertRow(partial.data());
         }
         return converter_.MaxIndex();
     }
 
 private:
-    std::size_t Width() const { return static_cast<std::size_t>(h_.width); }
-    Pixel32* Row() {
-        return picture_.ScanLine(static_cast<int>(h_.topDown ? row_ : height_ - 1 - row_));
+    void ConvertRow(const std::uint8_t* data) {
+        const auto y = h_.topDown ? row_ : height_ - 1 - row_;
+        const auto width = static_cast<std::size_t>(h_.width);
+        converter_.Convert(data, picture_.ScanLine(static_cast<int>(y)), width);
+        if (indexes_)
+            std::memcpy(indexes_ + y * width, data, width);
+        ++row_;
     }
 
     const BmpHeader& h_;
     RowConverter converter_;
     TBitmap& picture_;
+    std::uint8_t* indexes_;
     std::size_t height_;
     std::size_t row_ = 0;
 };
@@ -273,6 +281,9 @@ struct Decoding {
     TBitmap picture;
     TBitmapFormat format;
     Palette palette;
+    // The colour-table indexes of an uncompressed 8-bit picture, which it keeps beside its
+    // pixels; empty for others.
+    std::vector<std::uint8_t, DefaultInitAllocator<std::uint8_t>> indexes;
 };
 
 // Checks the picture's size against the limit, takes its format from the headers and the
@@ -302,6 +313,8 @@ Decoding BeginPicture(std::span<const std::uint8_t> start, const BmpHeader& h,
     format.File = std::move(layout);
     d.palette = MakePalette(format.ColorTable);
     d.picture.Allocate(static_cast<int>(h.width), static_cast<int>(h.height));
+    if (h.bitCount == 8 && !h.IsRle())
+        d.indexes.resize(static_cast<std::size_t>(pixels));
     return d;
 }
 
@@ -312,6 +325,8 @@ TBitmap FinishPicture(Decoding& d, const BmpHeader& h, unsigned maxIndex) {
     if (h.bitCount <= 8 && maxIndex >= d.format.ColorTable.size())
         d.format.ColorTable.resize(maxIndex + 1, clBlack);
     d.picture.SetFormat(std::move(d.format));
+    if (!d.indexes.empty())
+        d.picture.KeepIndexes(std::move(d.indexes));
     return std::move(d.picture);
 }
 
@@ -331,7 +346,8 @@ TBitmap DecodeBmp(std::span<const std::uint8_t> file, std::size_t maxPictureByte
     } else if (h.compression == biRle4) {
         maxIndex = DecodeRle<4>(file, h, d.palette, d.picture);
     } else {
-        UncompressedRows rows(h, d.palette, d.picture);
+        UncompressedRows rows(h, d.palette, d.picture,
+                              d.indexes.empty() ? nullptr : d.indexes.data());
         const std::uint8_t* data = file.data() + h.pixelOffset;
         const std::size_t used = rows.Convert(data, h.pixelBytes);
         maxIndex = rows.Finish(data + used, h.pixelBytes - used);
@@ -389,7 +405,7 @@ TBitmap DecodeBmp(std::uint64_t fileSize, const BmpByteReader& read, std::size_t
         skip -= got;
     }
     std::size_t at = 0;
-    UncompressedRows rows(h, d.palette, d.picture);
+    UncompressedRows rows(h, d.palette, d.picture, d.indexes.empty() ? nullptr : d.indexes.data());
     for (;;) {
         at += rows.Convert(piece.get() + at, filled - at);
         if (rows.Done() || unread == 0)

@@ -193,9 +193,10 @@ public:
 
     // Writes the row `row` places from the bottom, padding included, at `out`.
     void Write(std::size_t row, std::uint8_t* out) {
-        const Pixel32* in = picture_.ScanLine(picture_.Height() - 1 - static_cast<int>(row));
+        const int y = picture_.Height() - 1 - static_cast<int>(row);
+        const Pixel32* in = picture_.ScanLine(y);
         if (bits_ <= 8)
-            Indexed(in, out);
+            Indexed(in, picture_.KnownIndexes(y), out);
         else if (bits_ == 24)
             Rgb24(in, out);
         else
@@ -203,9 +204,13 @@ public:
     }
 
 private:
-    void Indexed(const Pixel32* in, std::uint8_t* out) {
+    // `known`, when not null, holds the row's indexes as the picture keeps them.
+    void Indexed(const Pixel32* in, const std::uint8_t* known, std::uint8_t* out) {
         if (bits_ == 8) {
-            indexes_->MapRow(in, out, width_);
+            if (known)
+                std::memcpy(out, known, width_);
+            else
+                indexes_->MapRow(in, out, width_);
             std::memset(out + width_, 0, rowBytes_ - width_);
             return;
         }

@@ -5,6 +5,7 @@
 
 #include "BmpBuilder.h"
 #include "drawing/Error.h"
+#include "drawing/TCanvas.h"
 #include "files/BmpDecoder.h"
 #include "files/BmpEncoder.h"
 #include "files/BmpHeader.h"
@@ -295,6 +296,113 @@ TEST(BmpPieceWriterTest, StopsAtTheFirstFailedWrite) {
     }));
     EXPECT_TRUE(written == EncodeBmp(picture));
 }
+
+// A picture read from an 8-bit file keeps the file's colour-table indexes and writes the rows
+// not drawn on since from them: an untouched picture is written back byte for byte, though its
+// table holds a colour twice (a lookup would take the first entry for both), and after any
+// kind of drawing it is still saved as it shows.
+struct DrawingCase {
+    const char* name;
+    void (*draw)(TBitmap&);
+};
+
+void PrintTo(const DrawingCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+// 40 × 30 pixels of 8 bits over a table of 256 grey levels, entries 7 and 200 the same colour;
+// the pixels use both, with a black frame around a field of changing indexes.
+Bytes IndexedFile() {
+    BmpBuilder b;
+    b.width = 40;
+    b.height = 30;
+    b.bitCount = 8;
+    for (std::uint32_t i = 0; i < 256; ++i)
+        b.colorTable.push_back(i == 200 ? 0x070707 : i * 0x010101);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x)
+            b.pixels.push_back(x == 0 || y == 0 || x == 39 || y == 29
+                                   ? 0
+                                   : static_cast<std::uint8_t>(
+                                         (x * 7 + y * 13) % 3 == 0 ? 200 : 7 + (x * y) % 240));
+    return b.Build();
+}
+
+class KeptIndexes : public testing::TestWithParam<DrawingCase> {};
+
+TEST_P(KeptIndexes, SavedAsItShows) {
+    const Bytes file = IndexedFile();
+    TBitmap picture = DecodeBmp(file);
+    ASSERT_TRUE(picture.KnownIndexes(0));
+    // The pixels after the headers and the table are the file's own.
+    const ByteBuffer untouched = EncodeBmp(picture);
+    constexpr std::ptrdiff_t kPixels = 14 + 40 + 256 * 4;
+    EXPECT_TRUE(std::equal(untouched.begin() + kPixels, untouched.end(), file.begin() + kPixels,
+                           file.end()));
+
+    GetParam().draw(picture);
+    const TBitmap saved = DecodeBmp(EncodeBmp(picture));
+    EXPECT_TRUE(SamePixels(saved, picture));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drawing, KeptIndexes,
+    testing::Values(DrawingCase{"floodFill",
+                                [](TBitmap& p) {
+                                    p.Canvas().Brush.Color = RgbColor(90, 90, 90);
+                                    p.Canvas().FloodFill(5, 5, clBlack);
+                                }},
+                    DrawingCase{"hatchedFill",
+                                [](TBitmap& p) {
+                                    p.Canvas().Brush.Color = RgbColor(30, 30, 30);
+                                    p.Canvas().Brush.Style = TBrushStyle::bsFDiagonal;
+                                    p.Canvas().FloodFill(20, 20, clBlack);
+                                }},
+                    // Steep and flat, inside the picture and leaving it, up and down.
+                    DrawingCase{"steepLineUp",
+                                [](TBitmap& p) {
+                                    p.Canvas().MoveTo(3, 27);
+                                    p.Canvas().LineTo(9, 2);
+                                }},
+                    DrawingCase{"flatLineDown",
+                                [](TBitmap& p) {
+                                    p.Canvas().MoveTo(2, 3);
+                                    p.Canvas().LineTo(37, 11);
+                                }},
+                    DrawingCase{"lineLeavingThePicture",
+                                [](TBitmap& p) {
+                                    p.Canvas().MoveTo(-10, 40);
+                                    p.Canvas().LineTo(50, -5);
+                                }},
+                    DrawingCase{"wideLine",
+                                [](TBitmap& p) {
+                                    p.Canvas().Pen.SetWidth(3);
+                                    p.Canvas().MoveTo(5, 5);
+                                    p.Canvas().LineTo(30, 20);
+                                }},
+                    DrawingCase{"ellipse", [](TBitmap& p) { p.Canvas().Ellipse(4, 6, 30, 25); }},
+                    DrawingCase{"fillRect",
+                                [](TBitmap& p) {
+                                    p.Canvas().Brush.Color = clWhite;
+                                    p.Canvas().FillRect(10, 12, 20, 14);
+                                }},
+                    DrawingCase{"setPixel", [](TBitmap& p) { p.SetPixel(39, 29, clWhite); }},
+                    DrawingCase{"newFormat",
+                                [](TBitmap& p) {
+                                    // The same colours in the opposite order: each index now means
+                                    // another colour.
+                                    TBitmapFormat format = p.Format();
+                                    std::reverse(format.ColorTable.begin(),
+                                                 format.ColorTable.end());
+                                    p.SetFormat(format);
+                                }},
+                    DrawingCase{"movedAndAssigned",
+                                [](TBitmap& p) {
+                                    TBitmap moved(std::move(p));
+                                    moved.SetPixel(1, 1, clWhite);
+                                    p.Assign(std::move(moved));
+                                }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace kvarnet
