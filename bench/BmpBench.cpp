@@ -8,7 +8,9 @@
 // tmpfs, /dev/shm where there is one), beside decoding and encoding the same bytes in memory:
 // each round times both, one after the other, in processor time of the thread (the system's
 // work for it included), and the figure is the median of the rounds' ratios, so that a shared
-// machine's noise cancels.
+// machine's noise cancels. The floor beside it adds to the in-memory step the system's part of
+// the file's work, timed in the same round: reading the file's bytes, or writing them to a new
+// file that replaces the old.
 
 #include "BenchPictures.h"
 #include "BenchSupport.h"
@@ -17,6 +19,7 @@
 #include "files/BmpDecoder.h"
 #include "files/BmpEncoder.h"
 #include "files/BmpFile.h"
+#include "files/BmpHeader.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -27,6 +30,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -192,11 +196,39 @@ std::string BenchFolder() {
         .string();
 }
 
+// The system's part of opening a file, which no reader avoids: the file's bytes read in order
+// into a small buffer used again and again.
+void ReadOnly(const std::string& path) {
+    static std::uint8_t buffer[kBmpPieceBytes];
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    while (::read(fd, buffer, sizeof buffer) > 0)
+        benchmark::DoNotOptimize(buffer);
+    ::close(fd);
+}
+
+// The system's part of saving a file safely, which no writer avoids: the bytes written to a
+// new file beside the target, put on disk and renamed over it.
+void WriteOnly(const ByteBuffer& bytes, const std::string& path) {
+    std::string temporary = path + ".XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    for (std::size_t at = 0; at < bytes.size();) {
+        const ssize_t put = ::write(fd, bytes.data() + at, bytes.size() - at);
+        if (put <= 0)
+            break;
+        at += static_cast<std::size_t>(put);
+    }
+    ::fsync(fd);
+    ::close(fd);
+    ::rename(temporary.c_str(), path.c_str());
+}
+
 // Reports the median of the rounds' ratios of the file function's time to the in-memory
-// step's, and the median times of both.
-void ReportRatios(benchmark::State& state, std::vector<double> ratios, std::vector<double> file,
-                  std::vector<double> memory) {
+// step's, the same for the floor (the in-memory step and the system's part of the file's
+// work), and the median times of both.
+void ReportRatios(benchmark::State& state, std::vector<double> ratios, std::vector<double> floors,
+                  std::vector<double> file, std::vector<double> memory) {
     state.counters["ratio"] = Median(std::move(ratios));
+    state.counters["floor_ratio"] = Median(std::move(floors));
     state.counters["file_ms"] = Median(std::move(file)) * 1e3;
     state.counters["memory_ms"] = Median(std::move(memory)) * 1e3;
 }
@@ -207,7 +239,7 @@ void OpenVsDecode(benchmark::State& state, const std::string& name, const TBitma
     const std::string path = BenchFolder() + "/kvarnet-bench-" + std::to_string(::getpid()) + "-" +
                              std::to_string(source.Width()) + ".bmp";
     SaveBmpFile(source, path);
-    std::vector<double> ratios, file, memory;
+    std::vector<double> ratios, floors, file, memory;
     for (auto _ : state) {
         const double decoded = ThreadSecondsOf([&] {
             TBitmap picture = DecodeBmp(bytes);
@@ -217,12 +249,14 @@ void OpenVsDecode(benchmark::State& state, const std::string& name, const TBitma
             TBitmap picture = ReadBmpFile(path);
             benchmark::DoNotOptimize(picture.ScanLine(0));
         });
+        const double system = ThreadSecondsOf([&] { ReadOnly(path); });
         ratios.push_back(read / decoded);
+        floors.push_back((decoded + system) / decoded);
         file.push_back(read);
         memory.push_back(decoded);
     }
     std::remove(path.c_str());
-    ReportRatios(state, std::move(ratios), std::move(file), std::move(memory));
+    ReportRatios(state, std::move(ratios), std::move(floors), std::move(file), std::move(memory));
     state.SetLabel(name + ": ReadBmpFile / DecodeBmp");
 }
 
@@ -231,19 +265,22 @@ void OpenVsDecode(benchmark::State& state, const std::string& name, const TBitma
 void SaveVsEncode(benchmark::State& state, const std::string& name, const TBitmap& picture) {
     const std::string path = BenchFolder() + "/kvarnet-bench-save-" + std::to_string(::getpid()) +
                              "-" + std::to_string(picture.Width()) + ".bmp";
-    std::vector<double> ratios, file, memory;
+    const ByteBuffer bytes = EncodeBmp(picture);
+    std::vector<double> ratios, floors, file, memory;
     for (auto _ : state) {
         const double encoded = ThreadSecondsOf([&] {
-            ByteBuffer bytes = EncodeBmp(picture);
-            benchmark::DoNotOptimize(bytes.data());
+            ByteBuffer encoding = EncodeBmp(picture);
+            benchmark::DoNotOptimize(encoding.data());
         });
         const double saved = ThreadSecondsOf([&] { SaveBmpFile(picture, path); });
+        const double system = ThreadSecondsOf([&] { WriteOnly(bytes, path); });
         ratios.push_back(saved / encoded);
+        floors.push_back((encoded + system) / encoded);
         file.push_back(saved);
         memory.push_back(encoded);
     }
     std::remove(path.c_str());
-    ReportRatios(state, std::move(ratios), std::move(file), std::move(memory));
+    ReportRatios(state, std::move(ratios), std::move(floors), std::move(file), std::move(memory));
     state.SetLabel(name + ": SaveBmpFile / EncodeBmp");
 }
 
