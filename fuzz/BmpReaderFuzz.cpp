@@ -1,15 +1,19 @@
-// The BMP reader on any input: it decodes or refuses with one of its messages, and what it
-// decodes survives drawing, writing and reading back unchanged.
+// The BMP reader on any input: it decodes or refuses with one of its messages, the same read
+// whole or a piece at a time, and what it decodes survives drawing, writing and reading back
+// unchanged.
 
 #include "drawing/Error.h"
 #include "drawing/TCanvas.h"
 #include "files/BmpDecoder.h"
 #include "files/BmpEncoder.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <span>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -24,16 +28,43 @@ void Check(bool condition, const char* what) {
     }
 }
 
+// The input read as Open reads a file, a piece at a time, in pieces of 64 to 319 bytes that
+// the input chooses; the picture, or the refusal's message.
+std::pair<kvarnet::TBitmap, std::string> DecodeInPieces(const std::uint8_t* data,
+                                                        std::size_t size) {
+    using namespace kvarnet;
+    std::size_t at = 0;
+    const auto read = [&](std::uint8_t* into, std::size_t wanted) {
+        const std::size_t given = std::min(wanted, size - at);
+        std::copy_n(data + at, given, into);
+        at += given;
+        return given;
+    };
+    const std::size_t piece = 64 + (size > 0 ? data[size / 2] : 0);
+    try {
+        return {DecodeBmp(size, read, kFuzzPictureBytes, piece), ""};
+    } catch (const Error& error) {
+        return {TBitmap(), error.what()};
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace kvarnet;
     TBitmap picture;
+    const auto [inPieces, refusal] = DecodeInPieces(data, size);
     try {
         picture.Assign(DecodeBmp(std::span(data, size), kFuzzPictureBytes));
-    } catch (const Error&) {
+    } catch (const Error& error) {
+        Check(refusal == error.what(), "refused otherwise in pieces");
         return 0;
     }
+    // Read a piece at a time, the file gives the same picture.
+    Check(refusal.empty(), "refused in pieces only");
+    Check(SamePixels(inPieces, picture), "pixels differ in pieces");
+    Check(inPieces.Format() == picture.Format(), "format differs in pieces");
+
     // Written back unchanged, the picture reads as itself in the same format.
     TBitmap again = DecodeBmp(EncodeBmp(picture), kFuzzPictureBytes);
     Check(SamePixels(picture, again), "pixels changed");

@@ -273,7 +273,8 @@ BmpEncoding::BmpEncoding(const TBitmap& picture, std::size_t pieceBytes)
     if (kept_ || picture.Empty())
         return;
     const TBitmapFormat& format = picture.Format();
-    Layout& l = layout_.emplace();
+    layout_ = std::make_unique<Layout>();
+    Layout& l = *layout_;
     l.bits = format.BitsPerPixel;
     if (l.bits <= 8 && format.ColorTable.empty())
         l.bits = 24;

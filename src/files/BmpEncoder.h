@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <vector>
 
 namespace kvarnet {
@@ -67,7 +66,7 @@ private:
 
     const TBitmap& picture_;
     const std::vector<std::uint8_t>* kept_ = nullptr;
-    std::optional<Layout> layout_;
+    std::unique_ptr<Layout> layout_;
     std::unique_ptr<RowWriter> rows_;
     std::size_t pieceBytes_ = 0;
     std::unique_ptr<std::uint8_t[]> piece_;

@@ -400,7 +400,8 @@ INSTANTIATE_TEST_SUITE_P(
                                 [](TBitmap& p) {
                                     TBitmap moved(std::move(p));
                                     moved.SetPixel(1, 1, clWhite);
-                                    p.Assign(std::move(moved));
+                                    // A moved-from bitmap takes new content.
+                                    p.Assign(std::move(moved)); // NOLINT(bugprone-use-after-move)
                                 }}),
     [](const auto& info) { return std::string(info.param.name); });
 
