@@ -162,9 +162,15 @@ void Decode(benchmark::State& state, int side, Kind kind) {
     Report(state, side);
 }
 
-// Writing back: a run-length encoded picture not drawn on goes out as its own file.
+// Writing back. A run-length encoded picture is drawn on first: one not drawn on since it was
+// opened goes out as its own file, byte for byte.
 void Encode(benchmark::State& state, int side, Kind kind) {
-    const TBitmap picture = DecodeBmp(MakeFile(side, kind));
+    TBitmap picture = DecodeBmp(MakeFile(side, kind));
+    if (kind == Kind::Rle8) {
+        // Drawn on, as an opened picture is before it is saved: no longer its own file.
+        picture.Canvas().MoveTo(0, side / 3);
+        picture.Canvas().LineTo(side, side / 3);
+    }
     for (auto _ : state) {
         ByteBuffer file = EncodeBmp(picture);
         benchmark::DoNotOptimize(file.data());

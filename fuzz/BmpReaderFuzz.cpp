@@ -14,6 +14,7 @@
 #include <span>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -64,6 +65,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(refusal.empty(), "refused in pieces only");
     Check(SamePixels(inPieces, picture), "pixels differ in pieces");
     Check(inPieces.Format() == picture.Format(), "format differs in pieces");
+
+    // The colour-table indexes an 8-bit picture keeps show its pixels.
+    for (int y = 0; y < picture.Height(); ++y) {
+        if (const std::uint8_t* indexes = picture.KnownIndexes(y)) {
+            const std::vector<TColor>& table = picture.Format().ColorTable;
+            for (int x = 0; x < picture.Width(); ++x)
+                Check(indexes[x] < table.size() && table[indexes[x]] == picture.Pixel(x, y),
+                      "kept index shows another colour");
+        }
+    }
 
     // Written back unchanged, the picture reads as itself in the same format.
     TBitmap again = DecodeBmp(EncodeBmp(picture), kFuzzPictureBytes);

@@ -197,7 +197,7 @@ private:
 // colour index met.
 template <int Bits>
 unsigned DecodeRle(std::span<const std::uint8_t> file, const BmpHeader& h, const Palette& palette,
-                   TBitmap& picture) {
+                   TBitmap& picture, std::uint8_t* indexes) {
     const std::uint8_t* data = file.data() + h.pixelOffset;
     const std::size_t size = h.pixelBytes;
     const std::int64_t width = h.width;
@@ -205,17 +205,27 @@ unsigned DecodeRle(std::span<const std::uint8_t> file, const BmpHeader& h, const
     std::int64_t x = 0;
     std::int64_t y = 0;
     Pixel32* row = picture.ScanLine(static_cast<int>(height - 1));
+    // The row's colour-table indexes, kept beside the pixels of 8 bits; null for 4 bits.
+    std::uint8_t* indexRow = indexes ? indexes + (height - 1) * width : nullptr;
+    const auto put = [&](std::int64_t from, std::int64_t to, unsigned index) {
+        std::fill(row + from, row + to, palette[index]);
+        if (indexRow)
+            std::fill(indexRow + from, indexRow + to, static_cast<std::uint8_t>(index));
+    };
     // The position only moves on through the picture, so the pixels that the codes pass over
     // are filled with entry 0 as they are passed, and every pixel is written once.
     auto skipTo = [&](std::int64_t toX, std::int64_t toY) {
         for (; y < toY && y < height; ++y, x = 0) {
             if (x < width)
-                std::fill(row + x, row + width, palette[0]);
-            if (y + 1 < height)
+                put(x, width, 0);
+            if (y + 1 < height) {
                 row = picture.ScanLine(static_cast<int>(height - 2 - y));
+                if (indexRow)
+                    indexRow -= width;
+            }
         }
         if (y == toY && y < height && x < width)
-            std::fill(row + x, row + std::min(toX, width), palette[0]);
+            put(x, std::min(toX, width), 0);
         x = toX;
         y = toY;
     };
@@ -231,7 +241,7 @@ unsigned DecodeRle(std::span<const std::uint8_t> file, const BmpHeader& h, const
                 std::min<std::int64_t>(count, std::max<std::int64_t>(width - x, 0));
             if constexpr (Bits == 8) {
                 if (n > 0)
-                    std::fill(row + x, row + x + n, palette[value]);
+                    put(x, x + n, value);
             } else {
                 const Pixel32 pair[2] = {palette[value >> 4], palette[value & 15]};
                 for (std::int64_t k = 0; k < n; ++k)
@@ -262,7 +272,7 @@ unsigned DecodeRle(std::span<const std::uint8_t> file, const BmpHeader& h, const
                 const unsigned index =
                     Bits == 8 ? data[i + k] : (data[i + k / 2] >> (k & 1 ? 0 : 4)) & 15;
                 top = std::max(top, index);
-                row[x + k] = palette[index];
+                put(x + k, x + k + 1, index);
             }
             if (available < bytes) {
                 x += static_cast<std::int64_t>(pixels);
@@ -281,8 +291,8 @@ struct Decoding {
     TBitmap picture;
     TBitmapFormat format;
     Palette palette;
-    // The colour-table indexes of an uncompressed 8-bit picture, which it keeps beside its
-    // pixels; empty for others.
+    // The colour-table indexes of an 8-bit picture, which it keeps beside its pixels; empty
+    // for others.
     std::vector<std::uint8_t, DefaultInitAllocator<std::uint8_t>> indexes;
 };
 
@@ -313,7 +323,7 @@ Decoding BeginPicture(std::span<const std::uint8_t> start, const BmpHeader& h,
     format.File = std::move(layout);
     d.palette = MakePalette(format.ColorTable);
     d.picture.Allocate(static_cast<int>(h.width), static_cast<int>(h.height));
-    if (h.bitCount == 8 && !h.IsRle())
+    if (h.bitCount == 8)
         d.indexes.resize(static_cast<std::size_t>(pixels));
     return d;
 }
@@ -342,9 +352,9 @@ TBitmap DecodeBmp(std::span<const std::uint8_t> file, std::size_t maxPictureByte
             std::vector<std::uint8_t>(file.begin(), file.end()));
     unsigned maxIndex = 0;
     if (h.compression == biRle8) {
-        maxIndex = DecodeRle<8>(file, h, d.palette, d.picture);
+        maxIndex = DecodeRle<8>(file, h, d.palette, d.picture, d.indexes.data());
     } else if (h.compression == biRle4) {
-        maxIndex = DecodeRle<4>(file, h, d.palette, d.picture);
+        maxIndex = DecodeRle<4>(file, h, d.palette, d.picture, nullptr);
     } else {
         UncompressedRows rows(h, d.palette, d.picture,
                               d.indexes.empty() ? nullptr : d.indexes.data());

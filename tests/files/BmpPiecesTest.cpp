@@ -328,6 +328,35 @@ Bytes IndexedFile() {
     return b.Build();
 }
 
+// The indexes kept of every 8-bit file of the suite, uncompressed or run-length encoded (runs,
+// literal pixels, skipped pixels, rows ended early), show the picture's own pixels.
+TEST(KeptIndexesTest, ShowThePixels) {
+    if (!fs::is_directory(kSuite / "g"))
+        GTEST_SKIP() << "BMP suite not found at " << kSuite;
+    int pictures = 0;
+    for (const char* folder : {"g", "q", "b"}) {
+        for (const auto& entry : fs::directory_iterator(kSuite / folder)) {
+            const Bytes file = ReadFile(entry.path());
+            const Outcome outcome = OutcomeOf([&] { return DecodeBmp(file, kLimit); });
+            if (!outcome.picture || outcome.picture->Format().BitsPerPixel != 8)
+                continue;
+            SCOPED_TRACE(entry.path().string());
+            const TBitmap& picture = *outcome.picture;
+            const std::vector<TColor>& table = picture.Format().ColorTable;
+            for (int y = 0; y < picture.Height(); ++y) {
+                const std::uint8_t* indexes = picture.KnownIndexes(y);
+                ASSERT_TRUE(indexes) << "row " << y;
+                for (int x = 0; x < picture.Width(); ++x) {
+                    ASSERT_LT(indexes[x], table.size());
+                    ASSERT_EQ(table[indexes[x]], picture.Pixel(x, y)) << x << ", " << y;
+                }
+            }
+            ++pictures;
+        }
+    }
+    EXPECT_GT(pictures, 10);
+}
+
 class KeptIndexes : public testing::TestWithParam<DrawingCase> {};
 
 TEST_P(KeptIndexes, SavedAsItShows) {
