@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <memory>
 #include <new>
 #include <span>
 #include <sys/stat.h>
@@ -161,11 +162,11 @@ std::pair<std::string, std::string> SplitPath(const std::string& path) {
 // keeps the links. A link to a file that does not exist yet names that file; a path that
 // names nothing is the path itself.
 std::string ResolvedPath(const std::string& path) {
-    if (char* real = ::realpath(path.c_str(), nullptr)) {
-        std::string resolved(real);
-        std::free(real);
-        return resolved;
-    }
+    // Freed also when copying it runs out of memory.
+    const std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr),
+                                                           &std::free);
+    if (real)
+        return std::string(real.get());
     std::string at = path;
     for (int links = 0; links < 40; ++links) {
         struct stat info {};
