@@ -94,24 +94,30 @@ Bytes ReadFile(const fs::path& path) {
     return Bytes(std::istreambuf_iterator<char>(in), {});
 }
 
+// Every file of the suite: good, questionable and bad.
+std::vector<fs::path> SuiteFiles() {
+    std::vector<fs::path> files;
+    for (const char* folder : {"g", "q", "b"})
+        for (const auto& entry : fs::directory_iterator(kSuite / folder))
+            files.push_back(entry.path());
+    return files;
+}
+
 TEST(BmpPieceReaderTest, EverySuiteFileDecodesAsWhole) {
     if (!fs::is_directory(kSuite / "g"))
         GTEST_SKIP() << "BMP suite not found at " << kSuite;
     int files = 0;
-    for (const char* folder : {"g", "q", "b"}) {
-        for (const auto& entry : fs::directory_iterator(kSuite / folder)) {
-            const Bytes file = ReadFile(entry.path());
-            const Outcome whole = OutcomeOf([&] { return DecodeBmp(file, kLimit); });
-            for (const std::size_t piece : kPieces) {
-                SCOPED_TRACE(entry.path().string() + " in pieces of " + std::to_string(piece));
-                Reader reader(file);
-                ExpectSame(OutcomeOf([&] {
-                               return DecodeBmp(file.size(), std::ref(reader), kLimit, piece);
-                           }),
-                           whole);
-            }
-            ++files;
+    for (const fs::path& path : SuiteFiles()) {
+        const Bytes file = ReadFile(path);
+        const Outcome whole = OutcomeOf([&] { return DecodeBmp(file, kLimit); });
+        for (const std::size_t piece : kPieces) {
+            SCOPED_TRACE(path.string() + " in pieces of " + std::to_string(piece));
+            Reader reader(file);
+            ExpectSame(
+                OutcomeOf([&] { return DecodeBmp(file.size(), std::ref(reader), kLimit, piece); }),
+                whole);
         }
+        ++files;
     }
     EXPECT_GT(files, 50);
 }
@@ -334,25 +340,23 @@ TEST(KeptIndexesTest, ShowThePixels) {
     if (!fs::is_directory(kSuite / "g"))
         GTEST_SKIP() << "BMP suite not found at " << kSuite;
     int pictures = 0;
-    for (const char* folder : {"g", "q", "b"}) {
-        for (const auto& entry : fs::directory_iterator(kSuite / folder)) {
-            const Bytes file = ReadFile(entry.path());
-            const Outcome outcome = OutcomeOf([&] { return DecodeBmp(file, kLimit); });
-            if (!outcome.picture || outcome.picture->Format().BitsPerPixel != 8)
-                continue;
-            SCOPED_TRACE(entry.path().string());
-            const TBitmap& picture = *outcome.picture;
-            const std::vector<TColor>& table = picture.Format().ColorTable;
-            for (int y = 0; y < picture.Height(); ++y) {
-                const std::uint8_t* indexes = picture.KnownIndexes(y);
-                ASSERT_TRUE(indexes) << "row " << y;
-                for (int x = 0; x < picture.Width(); ++x) {
-                    ASSERT_LT(indexes[x], table.size());
-                    ASSERT_EQ(table[indexes[x]], picture.Pixel(x, y)) << x << ", " << y;
-                }
+    for (const fs::path& path : SuiteFiles()) {
+        const Bytes file = ReadFile(path);
+        const Outcome outcome = OutcomeOf([&] { return DecodeBmp(file, kLimit); });
+        if (!outcome.picture || outcome.picture->Format().BitsPerPixel != 8)
+            continue;
+        SCOPED_TRACE(path.string());
+        const TBitmap& picture = *outcome.picture;
+        const std::vector<TColor>& table = picture.Format().ColorTable;
+        for (int y = 0; y < picture.Height(); ++y) {
+            const std::uint8_t* indexes = picture.KnownIndexes(y);
+            ASSERT_TRUE(indexes) << "row " << y;
+            for (int x = 0; x < picture.Width(); ++x) {
+                ASSERT_LT(indexes[x], table.size());
+                ASSERT_EQ(table[indexes[x]], picture.Pixel(x, y)) << x << ", " << y;
             }
-            ++pictures;
         }
+        ++pictures;
     }
     EXPECT_GT(pictures, 10);
 }
