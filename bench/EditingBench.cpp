@@ -205,7 +205,7 @@ void BM_UndoCycleVersusCopies(benchmark::State& state) {
             [&] {
                 history.Push(ours.Bitmap());
                 oursPresses.Fill(ours.Canvas());
-                ours.Install(history.TakeNewest());
+                ours.Install(history.TakeNewest(ours.Bitmap()));
             },
             [&] {
                 copies.push_back(std::make_unique<TBitmap>(theirs.Bitmap()));
@@ -281,10 +281,10 @@ void BM_FirstFillAfterUndo(benchmark::State& state) {
                 // through the caches; only the undone one installs what it takes.
                 red = !red;
                 history.Push(undone.Bitmap());
-                undone.Install(history.TakeNewest());
+                undone.Install(history.TakeNewest(undone.Bitmap()));
                 first += ThreadSecondsOf([&] { fill(undone); });
                 history.Push(kept.Bitmap());
-                benchmark::DoNotOptimize(history.TakeNewest());
+                benchmark::DoNotOptimize(history.TakeNewest(kept.Bitmap()));
                 again += ThreadSecondsOf([&] { fill(kept); });
             }
             ratios.push_back(first / again);

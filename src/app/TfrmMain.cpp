@@ -347,7 +347,7 @@ void TfrmMain::DropLastUndoSnapshot() {
 void TfrmMain::mniUndoClick(QObject*) {
     if (imlUndo.Empty())
         return;
-    imgDiagramm->Picture().Install(imlUndo.TakeNewest());
+    imgDiagramm->Picture().Install(imlUndo.TakeNewest(imgDiagramm->Picture().Bitmap()));
     ShowUndoCount();
 }
 

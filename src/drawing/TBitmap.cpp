@@ -4,6 +4,7 @@
 #include "drawing/TCanvas.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <utility>
 
@@ -128,6 +129,7 @@ TBitmap::TBitmap(TBitmap&& other) noexcept
       format_(std::move(other.format_)), pixels_(std::move(other.pixels_)),
       indexes_(std::move(other.indexes_)), indexKnown_(std::move(other.indexKnown_)) {
     other.DropIndexes();
+    other.Unmark();
 }
 
 TBitmap::~TBitmap() = default;
@@ -192,6 +194,7 @@ void TBitmap::Assign(const TBitmap& other) {
     height_ = other.height_;
     SetFormat(other.format_);
     pixels_ = other.pixels_;
+    Unmark();
     if (OnChange)
         OnChange();
 }
@@ -208,6 +211,8 @@ void TBitmap::Assign(TBitmap&& other) {
     other.width_ = other.height_ = 0;
     other.pixels_.clear();
     other.DropIndexes();
+    Unmark();
+    other.Unmark();
     if (OnChange)
         OnChange();
 }
@@ -220,6 +225,7 @@ void TBitmap::Resize(int width, int height, TColor color) {
     DropIndexes();
     pixels_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height),
                    ToPixel(color));
+    Unmark();
     width_ = width;
     height_ = height;
     Changed();
@@ -231,8 +237,18 @@ void TBitmap::Allocate(int width, int height) {
     DropIndexes();
     pixels_.clear();
     pixels_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    Unmark();
     width_ = width;
     height_ = height;
+}
+
+TBitmap::RowMark TBitmap::MarkRows() const {
+    // Marks are unique over all bitmaps, so that no other bitmap's mark is ever taken for
+    // this one's.
+    static std::atomic<RowMark> lastMark{0};
+    rowMark_ = lastMark.fetch_add(1, std::memory_order_relaxed) + 1;
+    written_ = RowSpan{};
+    return rowMark_;
 }
 
 TCanvas& TBitmap::Canvas() {

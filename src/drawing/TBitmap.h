@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace kvarnet {
@@ -80,15 +82,34 @@ public:
     // Row y, Width() pixels long; y must lie inside the bitmap. The writable row is taken as
     // drawn on: its kept colour-table indexes are forgotten.
     Pixel32* ScanLine(int y) {
-        ForgetIndexes(y, y);
+        Written(y, y);
         return pixels_.data() + Index(0, y);
     }
     const Pixel32* ScanLine(int y) const { return pixels_.data() + Index(0, y); }
     // Rows first to last, one after the other from row first on, for writing; they are taken
     // as drawn on, as by ScanLine. first <= last, both inside the bitmap.
     Pixel32* ScanLines(int first, int last) {
-        ForgetIndexes(first, last);
+        Written(first, last);
         return pixels_.data() + Index(0, first);
+    }
+
+    // Which rows have been drawn on since a moment, so that a reader who keeps its own copy
+    // of the pixels need compare only those. MarkRows starts a new count and returns its mark.
+    // RowsWrittenSince(mark) gives the first and last row taken for writing since then, as by
+    // ScanLine (first > last for none), or nothing when the count of that mark is over: the
+    // bitmap was marked again since, or given other pixels as a whole (a new size, a copy or
+    // move into it, Assign). Pointers to rows taken for writing before the mark must not be
+    // written through after it.
+    struct RowSpan {
+        int first = std::numeric_limits<int>::max();
+        int last = -1;
+    };
+    using RowMark = std::uint64_t;
+    RowMark MarkRows() const;
+    std::optional<RowSpan> RowsWrittenSince(RowMark mark) const {
+        if (mark != rowMark_)
+            return std::nullopt;
+        return written_;
     }
 
     // The colour-table indexes of the pixels, one byte each, that a picture read from an 8-bit
@@ -117,10 +138,16 @@ public:
     }
 
 private:
-    void ForgetIndexes(int first, int last) {
+    // Rows first to last are taken for writing: their kept indexes are forgotten and they
+    // count as written since the last mark.
+    void Written(int first, int last) {
         if (!indexKnown_.empty())
             std::fill(indexKnown_.begin() + first, indexKnown_.begin() + last + 1, false);
+        written_.first = std::min(written_.first, first);
+        written_.last = std::max(written_.last, last);
     }
+    // Ends the count of the last mark: the pixels were replaced as a whole.
+    void Unmark() { rowMark_ = 0; }
     void DropIndexes();
 
     std::size_t Index(int x, int y) const {
@@ -136,6 +163,9 @@ private:
     // both empty when none are kept.
     std::vector<std::uint8_t, DefaultInitAllocator<std::uint8_t>> indexes_;
     std::vector<bool> indexKnown_;
+    // The count of rows written since the last mark; rowMark_ is 0 while none runs.
+    mutable RowMark rowMark_ = 0;
+    mutable RowSpan written_;
     // The last colour NearestPixel looked up, and its pixel.
     mutable TColor nearestColor_ = 0;
     mutable Pixel32 nearestPixel_ = 0;

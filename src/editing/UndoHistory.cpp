@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <utility>
 
 #if defined(__SSE2__)
@@ -314,16 +315,18 @@ void UndoHistory::Push(const TBitmap& picture) {
         if (count_ == 0) {
             StoreNewest(picture, 0, kSize);
             count_ = 1;
+            Follow(picture);
             return;
         }
         // Only the rows between the first and the last one that differ are stored.
-        int first = 0;
-        while (first < kSize && RowSame(first, picture.ScanLine(first)))
+        const TBitmap::RowSpan span = RowsMaybeChanged(picture);
+        int first = span.first;
+        while (first <= span.last && RowSame(first, picture.ScanLine(first)))
             ++first;
-        int last = kSize - 1;
+        int last = span.last;
         while (last > first && RowSame(last, picture.ScanLine(last)))
             --last;
-        const int rows = first < kSize ? last - first + 1 : 0;
+        const int rows = first <= span.last ? last - first + 1 : 0;
 
         Delta delta = rows > 0 ? MakeDelta(picture, first, rows) : Delta{};
         if (deltas_.size() == deltas_.capacity())
@@ -331,9 +334,23 @@ void UndoHistory::Push(const TBitmap& picture) {
         StoreNewest(picture, first, rows);
         deltas_.push_back(std::move(delta));
         ++count_;
+        Follow(picture);
     } catch (const std::bad_alloc&) {
         throw Error(kOutOfMemory);
     }
+}
+
+TBitmap::RowSpan UndoHistory::RowsMaybeChanged(const TBitmap& picture) const {
+    const std::optional<TBitmap::RowSpan> written = picture.RowsWrittenSince(mark_);
+    if (mark_ == 0 || !written)
+        return {0, kSize - 1};
+    return {std::min(written->first, differs_.first),
+            std::min(std::max(written->last, differs_.last), kSize - 1)};
+}
+
+void UndoHistory::Follow(const TBitmap& picture) noexcept {
+    mark_ = picture.MarkRows();
+    differs_ = {};
 }
 
 UndoHistory::Delta UndoHistory::MakeDelta(const TBitmap& picture, int first, int rows) {
@@ -510,10 +527,26 @@ TBitmap UndoHistory::Newest() const {
 }
 
 std::unique_ptr<TBitmap> UndoHistory::TakeNewest() {
+    return Take(nullptr);
+}
+
+std::unique_ptr<TBitmap> UndoHistory::TakeNewest(const TBitmap& shown) {
+    return Take(&shown);
+}
+
+std::unique_ptr<TBitmap> UndoHistory::Take(const TBitmap* shown) {
     try {
         auto taken = std::make_unique<TBitmap>();
         taken->Allocate(kSize, kSize);
-        WriteNewest(*taken);
+        const TBitmap::RowSpan changed =
+            shown ? RowsMaybeChanged(*shown) : TBitmap::RowSpan{0, kSize - 1};
+        for (int y = 0; y < kSize; ++y) {
+            if (y >= changed.first && y <= changed.last)
+                NewestRow(y, taken->ScanLine(y));
+            else
+                std::memcpy(taken->ScanLine(y), shown->ScanLine(y), kRowBytes);
+        }
+        Follow(*taken);
         DropNewest();
         return taken;
     } catch (const std::bad_alloc&) {
@@ -526,7 +559,12 @@ void UndoHistory::DropNewest() noexcept {
         Clear();
         return;
     }
-    Apply(deltas_.back());
+    const Delta& delta = deltas_.back();
+    Apply(delta);
+    if (delta.rows > 0) {
+        differs_.first = std::min<int>(differs_.first, delta.first);
+        differs_.last = std::max<int>(differs_.last, delta.first + delta.rows - 1);
+    }
     deltas_.pop_back();
     --count_;
 }
@@ -538,6 +576,8 @@ void UndoHistory::Clear() noexcept {
     colors_ = 0;
     indexed_ = false;
     count_ = 0;
+    mark_ = 0;
+    differs_ = {};
 }
 
 std::size_t UndoHistory::PackedBytes(const Delta& delta) {

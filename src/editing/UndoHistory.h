@@ -52,6 +52,10 @@ public:
     // Removes the newest snapshot and returns it as a new bitmap like Newest's. There must be
     // one.
     std::unique_ptr<TBitmap> TakeNewest();
+    // The same, where `shown` is the picture the window shows now: when it is the picture
+    // last pushed, or the bitmap last taken, the rows it has kept since are copied from it
+    // instead of being unpacked.
+    std::unique_ptr<TBitmap> TakeNewest(const TBitmap& shown);
     // Forgets the newest snapshot, without allocating. There must be one.
     void DropNewest() noexcept;
     // Forgets every snapshot and gives back the memory they held.
@@ -109,6 +113,13 @@ private:
     void StoreNewest(const TBitmap& picture, int first, int rows);
     // Turns the newest snapshot into the one before it, which the delta leads to.
     void Apply(const Delta& delta) noexcept;
+    // The rows of the top-left 500 × 500 pixels of a picture that may differ from the newest
+    // snapshot: all of them, unless it is the followed picture.
+    TBitmap::RowSpan RowsMaybeChanged(const TBitmap& picture) const;
+    // TakeNewest, copying the rows it can from `shown` where that is not null.
+    std::unique_ptr<TBitmap> Take(const TBitmap* shown);
+    // Follows `picture`, which shows the newest snapshot now.
+    void Follow(const TBitmap& picture) noexcept;
 
     std::size_t count_ = 0;
     // The newest snapshot: while indexed_, indexes_ holds an index into table_ for every
@@ -123,6 +134,13 @@ private:
     // into snapshot i.
     std::vector<Delta> deltas_;
     std::unique_ptr<Codec> codec_;
+    // The picture the history follows, so that a push compares, and an undo unpacks, only the
+    // rows drawn on since: the picture last pushed, or the bitmap last taken. When the history
+    // marked it, its top-left 500 × 500 pixels were those of the newest snapshot, except
+    // perhaps in rows differs_, which widen as newer snapshots are forgotten. mark_ is 0
+    // while the history follows no picture.
+    TBitmap::RowMark mark_ = 0;
+    TBitmap::RowSpan differs_;
 };
 
 } // namespace kvarnet

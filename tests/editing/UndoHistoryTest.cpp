@@ -69,25 +69,39 @@ void RandomEdit(TBitmap& bitmap, std::mt19937& random) {
 }
 
 TEST(UndoHistory, LongRandomSessionRestoresEverySnapshotExactly) {
-    // Presses and undos in random order, each undo checked against the copy taken at its
-    // press; at most 40 copies are kept at a time.
+    // Presses and undos in random order, as the window makes them, each undo checked against
+    // the copy taken at its press; at most 40 copies are kept at a time. An undo mostly
+    // installs the bitmap it takes, which the history then follows, and now and then copies it
+    // into the picture, which it does not. A press is now and then refused and its snapshot
+    // dropped, and a file now and then opened over the picture.
     std::mt19937 random(20261217);
-    TBitmap picture = Diagram(12);
+    auto picture = std::make_unique<TBitmap>(Diagram(12));
     UndoHistory history;
     std::vector<Pixels> expected;
-    for (int step = 0; step < 600 || !expected.empty(); ++step) {
+    for (int step = 0; step < 1000 || !expected.empty(); ++step) {
         const bool undo =
-            !expected.empty() && (step >= 600 || expected.size() == 40 || random() % 100 < 35);
+            !expected.empty() && (step >= 1000 || expected.size() == 40 || random() % 100 < 35);
         if (undo) {
-            const std::unique_ptr<TBitmap> taken = history.TakeNewest();
-            EXPECT_TRUE(TopLeft(*taken) == expected.back());
-            EXPECT_EQ(taken->PixelFormat(), TPixelFormat::pfDevice);
-            picture.Assign(*taken);
+            if (random() % 4 == 0) {
+                picture->Assign(*history.TakeNewest());
+            } else {
+                picture = history.TakeNewest(*picture);
+                EXPECT_EQ(picture->PixelFormat(), TPixelFormat::pfDevice);
+            }
+            EXPECT_TRUE(TopLeft(*picture) == expected.back());
             expected.pop_back();
         } else {
-            history.Push(picture);
-            expected.push_back(TopLeft(picture));
-            RandomEdit(picture, random);
+            history.Push(*picture);
+            expected.push_back(TopLeft(*picture));
+            const unsigned next = random() % 20;
+            if (next == 0) {
+                history.DropNewest();
+                expected.pop_back();
+            } else if (next == 1) {
+                picture->Assign(Diagram(2 + static_cast<int>(random() % 20)));
+            } else {
+                RandomEdit(*picture, random);
+            }
         }
         ASSERT_EQ(history.Count(), expected.size()) << "step " << step;
         if (HasFailure())
@@ -212,6 +226,7 @@ TEST(UndoHistory, OutOfMemoryInUndoLeavesEverythingAsItWasAndDropNeedsNoMemory) 
 
     EXPECT_TRUE(FailsOutOfMemory([&] { history.Newest(); }));
     EXPECT_TRUE(FailsOutOfMemory([&] { history.TakeNewest(); }));
+    EXPECT_TRUE(FailsOutOfMemory([&] { history.TakeNewest(picture); }));
     // Forgetting a snapshot needs no memory at all: it works with every allocation failing.
     while (!kept.empty()) {
         ASSERT_EQ(history.Count(), kept.size());
