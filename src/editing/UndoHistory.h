@@ -30,6 +30,11 @@ namespace kvarnet {
 // table or keep whole pixels, the history keeps a buffer of whole pixels from then on, into
 // which an older snapshot that the table cannot hold is written.
 //
+// The history follows one picture: the one last pushed, or the bitmap TakeNewest last gave
+// back. The bitmap marks which of its rows are drawn on, so the next push compares only those,
+// and an undo copies the rest from the picture shown instead of unpacking them. Any other
+// picture is compared, and any other undo unpacked, whole.
+//
 // Push and TakeNewest either complete or, when memory runs out, throw Error and leave the
 // history exactly as it was; DropNewest and Clear cannot fail.
 class UndoHistory {
