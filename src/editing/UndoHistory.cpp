@@ -106,6 +106,21 @@ void XorInto(void* target, const void* source, std::size_t bytes) {
         to[i] ^= from[i];
 }
 
+// Copies rows first .. end - 1 of the top-left 500 × 500 pixels of `from` into a 500 × 500
+// bitmap: in one piece where `from` is 500 pixels wide too, which the library copies faster
+// than row by row.
+void CopyRows(const TBitmap* from, int first, int end, TBitmap& to) {
+    if (first >= end)
+        return;
+    if (from->Width() == kSize) {
+        std::memcpy(to.ScanLines(first, end - 1), from->ScanLine(first),
+                    static_cast<std::size_t>(end - first) * kRowBytes);
+        return;
+    }
+    for (int y = first; y < end; ++y)
+        std::memcpy(to.ScanLine(y), from->ScanLine(y), kRowBytes);
+}
+
 // Rows of a diagram are mostly long runs of one colour, so a row is taken sixteen pixels at a
 // time: where all sixteen have one index, its colour is compared or written four pixels at a
 // time where the processor allows, and only other blocks look up each pixel in the table.
@@ -540,12 +555,12 @@ std::unique_ptr<TBitmap> UndoHistory::Take(const TBitmap* shown) {
         taken->Allocate(kSize, kSize);
         const TBitmap::RowSpan changed =
             shown ? RowsMaybeChanged(*shown) : TBitmap::RowSpan{0, kSize - 1};
-        for (int y = 0; y < kSize; ++y) {
-            if (y >= changed.first && y <= changed.last)
-                NewestRow(y, taken->ScanLine(y));
-            else
-                std::memcpy(taken->ScanLine(y), shown->ScanLine(y), kRowBytes);
-        }
+        const int first = std::min(changed.first, kSize);
+        const int end = std::max(changed.last + 1, first);
+        CopyRows(shown, 0, first, *taken);
+        for (int y = first; y < end; ++y)
+            NewestRow(y, taken->ScanLine(y));
+        CopyRows(shown, end, kSize, *taken);
         Follow(*taken);
         DropNewest();
         return taken;
