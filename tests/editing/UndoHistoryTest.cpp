@@ -8,6 +8,7 @@
 #include "editing/SegmentFill.h"
 #include "editing/SegmentSplit.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -98,7 +99,12 @@ TEST(UndoHistory, LongRandomSessionRestoresEverySnapshotExactly) {
                 history.DropNewest();
                 expected.pop_back();
             } else if (next == 1) {
-                picture->Assign(Diagram(2 + static_cast<int>(random() % 20)));
+                // A file opened over the picture, one time in two larger than a snapshot.
+                const TBitmap diagram = Diagram(2 + static_cast<int>(random() % 20));
+                TBitmap opened(500 + static_cast<int>(random() % 2) * 70, 530);
+                for (int y = 0; y < 500; ++y)
+                    std::copy_n(diagram.ScanLine(y), 500, opened.ScanLine(y));
+                picture->Assign(std::move(opened));
             } else {
                 RandomEdit(*picture, random);
             }
