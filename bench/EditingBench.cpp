@@ -138,12 +138,16 @@ void BM_Session1000Presses(benchmark::State& state) {
         perSnapshot = held / kPresses;
         perOlderSnapshot = (held - newest) / (kPresses - 1);
         codec = static_cast<double>(history.CodecBytes());
+        // Each undo as the window makes it: from the picture shown, which the last undo
+        // installed.
+        std::unique_ptr<TBitmap> shown;
         while (!history.Empty()) {
-            std::unique_ptr<TBitmap> taken; // freed after the timing
+            std::unique_ptr<TBitmap> taken;
             undos.Time([&] {
-                taken = history.TakeNewest();
+                taken = history.TakeNewest(shown ? *shown : session.bitmap);
                 benchmark::DoNotOptimize(taken->ScanLine(0));
             });
+            shown = std::move(taken); // the one it replaces is freed after the timing
         }
     }
     state.counters["bytes_per_snapshot"] = perSnapshot;
