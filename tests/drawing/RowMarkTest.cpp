@@ -45,97 +45,99 @@ const TBitmap kOther(500, 500);
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, RowMark,
-    ::testing::Values(AfterMark{"NothingDone",
-                                [](TBitmap& b, auto mark) { return b.RowsWrittenSince(mark); },
-                                std::pair{1, 0}},
-                      AfterMark{"OnlyRead",
-                                [](TBitmap& b, auto mark) {
-                                    const TBitmap& read = b;
-                                    EXPECT_EQ(read.ScanLine(7)[0], TBitmap::ToPixel(clWhite));
-                                    EXPECT_EQ(read.Pixel(3, 9), clWhite);
-                                    return b.RowsWrittenSince(mark);
-                                },
-                                std::pair{1, 0}},
-                      AfterMark{"ScanLinesTakenForWriting",
-                                [](TBitmap& b, auto mark) {
-                                    b.ScanLine(40);
-                                    b.ScanLine(7);
-                                    return b.RowsWrittenSince(mark);
-                                },
-                                std::pair{7, 40}},
-                      AfterMark{"RunOfRowsTakenForWriting",
-                                [](TBitmap& b, auto mark) {
-                                    b.ScanLines(200, 230);
-                                    return b.RowsWrittenSince(mark);
-                                },
-                                std::pair{200, 230}},
-                      AfterMark{"PixelSetInTheLastRow",
-                                [](TBitmap& b, auto mark) {
-                                    b.SetPixel(599, 519, clRed);
-                                    return b.RowsWrittenSince(mark);
-                                },
-                                std::pair{519, 519}},
-                      AfterMark{"RectangleDrawnOnTheCanvas",
-                                [](TBitmap& b, auto mark) {
-                                    b.Canvas().FillRect(10, 5, 300, 41);
-                                    return b.RowsWrittenSince(mark);
-                                },
-                                std::pair{5, 40}},
-                      AfterMark{"MarkedAgain",
-                                [](TBitmap& b, auto mark) {
-                                    b.MarkRows();
-                                    return b.RowsWrittenSince(mark);
-                                },
-                                std::nullopt},
-                      AfterMark{"Resized",
-                                [](TBitmap& b, auto mark) {
-                                    b.Resize(600, 520);
-                                    return b.RowsWrittenSince(mark);
-                                },
-                                std::nullopt},
-                      AfterMark{"GivenNewPixelsToWrite",
-                                [](TBitmap& b, auto mark) {
-                                    b.Allocate(600, 520);
-                                    return b.RowsWrittenSince(mark);
-                                },
-                                std::nullopt},
-                      AfterMark{"AssignedACopy",
-                                [](TBitmap& b, auto mark) {
-                                    b.Assign(kOther);
-                                    return b.RowsWrittenSince(mark);
-                                },
-                                std::nullopt},
-                      AfterMark{"AssignedByMove",
-                                [](TBitmap& b, auto mark) {
-                                    b.Assign(TBitmap(kOther));
-                                    return b.RowsWrittenSince(mark);
-                                },
-                                std::nullopt},
-                      AfterMark{"MovedAway",
-                                [](TBitmap& b, auto mark) {
-                                    const TBitmap moved(std::move(b));
-                                    return b.RowsWrittenSince(mark);
-                                },
-                                std::nullopt},
-                      AfterMark{"AskedOfItsMove",
-                                [](TBitmap& b, auto mark) {
-                                    const TBitmap moved(std::move(b));
-                                    return moved.RowsWrittenSince(mark);
-                                },
-                                std::nullopt},
-                      AfterMark{"AskedOfACopy",
-                                [](TBitmap& b, auto mark) {
-                                    const TBitmap copy(b);
-                                    return copy.RowsWrittenSince(mark);
-                                },
-                                std::nullopt},
-                      AfterMark{"AskedOfABitmapMarkedLater",
-                                [](TBitmap&, auto mark) {
-                                    TBitmap other(600, 520);
-                                    other.MarkRows();
-                                    return other.RowsWrittenSince(mark);
-                                },
-                                std::nullopt}),
+    ::testing::Values(
+        AfterMark{"NothingDone", [](TBitmap& b, auto mark) { return b.RowsWrittenSince(mark); },
+                  std::pair{1, 0}},
+        AfterMark{"OnlyRead",
+                  [](TBitmap& b, auto mark) {
+                      const TBitmap& read = b;
+                      EXPECT_EQ(read.ScanLine(7)[0], TBitmap::ToPixel(clWhite));
+                      EXPECT_EQ(read.Pixel(3, 9), clWhite);
+                      return b.RowsWrittenSince(mark);
+                  },
+                  std::pair{1, 0}},
+        AfterMark{"ScanLinesTakenForWriting",
+                  [](TBitmap& b, auto mark) {
+                      b.ScanLine(40);
+                      b.ScanLine(7);
+                      return b.RowsWrittenSince(mark);
+                  },
+                  std::pair{7, 40}},
+        AfterMark{"RunOfRowsTakenForWriting",
+                  [](TBitmap& b, auto mark) {
+                      b.ScanLines(200, 230);
+                      return b.RowsWrittenSince(mark);
+                  },
+                  std::pair{200, 230}},
+        AfterMark{"PixelSetInTheLastRow",
+                  [](TBitmap& b, auto mark) {
+                      b.SetPixel(599, 519, clRed);
+                      return b.RowsWrittenSince(mark);
+                  },
+                  std::pair{519, 519}},
+        AfterMark{"RectangleDrawnOnTheCanvas",
+                  [](TBitmap& b, auto mark) {
+                      b.Canvas().FillRect(10, 5, 300, 41);
+                      return b.RowsWrittenSince(mark);
+                  },
+                  std::pair{5, 40}},
+        AfterMark{"MarkedAgain",
+                  [](TBitmap& b, auto mark) {
+                      b.MarkRows();
+                      return b.RowsWrittenSince(mark);
+                  },
+                  std::nullopt},
+        AfterMark{"Resized",
+                  [](TBitmap& b, auto mark) {
+                      b.Resize(600, 520);
+                      return b.RowsWrittenSince(mark);
+                  },
+                  std::nullopt},
+        AfterMark{"GivenNewPixelsToWrite",
+                  [](TBitmap& b, auto mark) {
+                      b.Allocate(600, 520);
+                      return b.RowsWrittenSince(mark);
+                  },
+                  std::nullopt},
+        AfterMark{"AssignedACopy",
+                  [](TBitmap& b, auto mark) {
+                      b.Assign(kOther);
+                      return b.RowsWrittenSince(mark);
+                  },
+                  std::nullopt},
+        AfterMark{"AssignedByMove",
+                  [](TBitmap& b, auto mark) {
+                      b.Assign(TBitmap(kOther));
+                      return b.RowsWrittenSince(mark);
+                  },
+                  std::nullopt},
+        AfterMark{"MovedAway",
+                  [](TBitmap& b, auto mark) {
+                      const TBitmap moved(std::move(b));
+                      // What the moved-from bitmap tells is the point.
+                      return b.RowsWrittenSince(mark); // NOLINT(bugprone-use-after-move)
+                  },
+                  std::nullopt},
+        AfterMark{"AskedOfItsMove",
+                  [](TBitmap& b, auto mark) {
+                      const TBitmap moved(std::move(b));
+                      return moved.RowsWrittenSince(mark);
+                  },
+                  std::nullopt},
+        AfterMark{"AskedOfACopy",
+                  [](TBitmap& b, auto mark) {
+                      // The copy is what is asked.
+                      const TBitmap copy(b); // NOLINT(performance-unnecessary-copy-initialization)
+                      return copy.RowsWrittenSince(mark);
+                  },
+                  std::nullopt},
+        AfterMark{"AskedOfABitmapMarkedLater",
+                  [](TBitmap&, auto mark) {
+                      TBitmap other(600, 520);
+                      other.MarkRows();
+                      return other.RowsWrittenSince(mark);
+                  },
+                  std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
