@@ -357,7 +357,7 @@ void UndoHistory::Push(const TBitmap& picture) {
 
 TBitmap::RowSpan UndoHistory::RowsMaybeChanged(const TBitmap& picture) const {
     const std::optional<TBitmap::RowSpan> written = picture.RowsWrittenSince(mark_);
-    if (mark_ == 0 || !written)
+    if (!written)
         return {0, kSize - 1};
     return {std::min(written->first, differs_.first),
             std::min(std::max(written->last, differs_.last), kSize - 1)};

@@ -131,6 +131,12 @@ INSTANTIATE_TEST_SUITE_P(
                       return copy.RowsWrittenSince(mark);
                   },
                   std::nullopt},
+        AfterMark{"AskedWithNoMark",
+                  [](TBitmap&, auto) {
+                      const TBitmap fresh(600, 520);
+                      return fresh.RowsWrittenSince(TBitmap::RowMark{0});
+                  },
+                  std::nullopt},
         AfterMark{"AskedOfABitmapMarkedLater",
                   [](TBitmap&, auto mark) {
                       TBitmap other(600, 520);
