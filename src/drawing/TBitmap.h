@@ -98,8 +98,8 @@ public:
     // RowsWrittenSince(mark) gives the first and last row taken for writing since then, as by
     // ScanLine (first > last for none), or nothing when the count of that mark is over: the
     // bitmap was marked again since, or given other pixels as a whole (a new size, a copy or
-    // move into it, Assign). No mark is 0, so 0 stands for none. Pointers to rows taken for writing
-    // before the mark must not be written through after it.
+    // move into it, Assign). No mark is 0, so 0 stands for none. Pointers to rows taken for
+    // writing before the mark must not be written through after it.
     struct RowSpan {
         int first = std::numeric_limits<int>::max();
         int last = -1;
