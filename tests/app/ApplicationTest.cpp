@@ -1,13 +1,18 @@
 #include "controls/ApplicationTitle.h"
 #include "controls/ConnectHandler.h"
 #include "controls/ErrorBoxText.h"
+#include "controls/Look.h"
 #include "controls/TApplication.h"
 #include "drawing/Error.h"
 #include "info/TfrmAbout.h"
 #include "info/TfrmHelp.h"
 
 #include <QAction>
+#include <QFontInfo>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -28,6 +33,7 @@ public:
     QString text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     bool onlyOk = false;
+    QFont font;
 
     ErrorBoxAnswerer() {
         timer_.setInterval(10);
@@ -46,6 +52,8 @@ private:
         text = box->text();
         icon = box->icon();
         onlyOk = box->buttons().size() == 1 && box->button(QMessageBox::Ok);
+        if (const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+            font = label->font();
         QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
     }
 
@@ -89,6 +97,7 @@ private slots:
     void errorEscapingHandlerIsShownAndLoopGoesOn();
     void errorEscapingEventHandlerIsShownAndLoopGoesOn();
     void outOfMemoryHasOneMessage();
+    void menusAndErrorBoxSpeakInTheWindowFont();
     void infoWindowsStartHidden();
     void closingMainWindowEndsLoopWhileInfoWindowsAreOpen();
 };
@@ -252,6 +261,23 @@ void ApplicationTest::closingMainWindowEndsLoopWhileInfoWindowsAreOpen() {
     QTimer::singleShot(0, &frmMain, &QWidget::close);
     QTimer::singleShot(10000, qApp, [] { QCoreApplication::exit(1); });
     QCOMPARE(QCoreApplication::exec(), 0);
+}
+
+// The menus and the error box show their texts as the windows do: in the same installed sans
+// serif face at 11 pixels, not in the desktop's font.
+void ApplicationTest::menusAndErrorBoxSpeakInTheWindowFont() {
+    const QFontInfo window(WindowFont());
+    QMenuBar bar;
+    QMenu* menu = bar.addMenu(QStringLiteral("Файл"));
+    ErrorBoxAnswerer answerer;
+    TApplication::RunHandler([] { throw Error("Сбой"); });
+    QVERIFY(answerer.shown);
+    for (const QFont& font : {bar.font(), menu->font(), answerer.font}) {
+        const QFontInfo shown(font);
+        QCOMPARE(shown.family(), window.family());
+        QCOMPARE(shown.pixelSize(), 11);
+        QVERIFY(!shown.bold());
+    }
 }
 
 int main(int argc, char** argv) {
