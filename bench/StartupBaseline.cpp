@@ -1,8 +1,8 @@
 // The yardstick for the program's start-up: a plain Qt main window with a menu bar and about
 // thirty child widgets, ended after its first paint like the probe of the program. Given the
 // argument "faces", it shows its texts in the faces and sizes of the program's main window
-// (a sans serif at 11 and 16 pixels, bold for the latter, and a serif at 27 pixels on the
-// buttons), chosen among the installed fonts the same way, so that what remains between the
+// (a sans serif at 11 pixels, the menus' too, and at 16 pixels bold, and a serif at 27 pixels
+// on the buttons), chosen among the installed fonts the same way, so that what remains between the
 // two is the program's own work rather than the loading of more fonts.
 #include "FirstPaintQuit.h"
 
@@ -38,6 +38,11 @@ QFont Face(std::initializer_list<const char*> candidates, int pixelSize, bool bo
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const bool faces = argc > 1 && QString::fromLocal8Bit(argv[1]) == QLatin1String("faces");
+    const std::initializer_list<const char*> sans = {"MS Sans Serif", "Liberation Sans", "Arimo",
+                                                     "DejaVu Sans"};
+    // The program's menus take its window font too.
+    if (faces)
+        QApplication::setFont(Face(sans, 11));
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("Baseline"));
     window.setGeometry(230, 122, 752, 562);
@@ -53,9 +58,6 @@ int main(int argc, char** argv) {
     surface->setGeometry(11, 8, 500, 500);
     QFont buttonFont = central->font();
     if (faces) {
-        const std::initializer_list<const char*> sans = {"MS Sans Serif", "Liberation Sans",
-                                                         "Arimo", "DejaVu Sans"};
-        central->setFont(Face(sans, 11));
         buttonFont = Face({"Times New Roman", "Liberation Serif", "Tinos", "DejaVu Serif"}, 27);
         auto* title = new QLabel(QStringLiteral("TITLE"), central);
         title->setFont(Face(sans, 16, true));
