@@ -42,10 +42,10 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(ApplicationTitle());
     setApplicationVersion(QStringLiteral("1.09"));
     setDesktopFileName(QStringLiteral("kvarnet"));
-    // The menus, message boxes and dialogs speak in the windows' own font, as the controls
-    // do, rather than in the desktop's. The desktop's default is mostly a family alias ("Sans
-    // Serif") that the font system resolves anew for every script its texts use, which made
-    // start-up measurably slower; an installed family at the windows' size loads once.
+    // Menus, message boxes and Qt's dialogs show their texts in the windows' font, as the
+    // controls do, not in the desktop's. The desktop's default is often a family alias ("Sans
+    // Serif"), which the font system resolves anew for each script a text uses; that slowed
+    // start-up. An installed family at the windows' size loads once.
     setFont(WindowFont());
     // Qt's own texts (context menus, the colour and file dialogs, message-box buttons) in
     // Russian like the rest of the program, whatever the user's locale. The catalogue comes

@@ -97,7 +97,7 @@ private slots:
     void errorEscapingHandlerIsShownAndLoopGoesOn();
     void errorEscapingEventHandlerIsShownAndLoopGoesOn();
     void outOfMemoryHasOneMessage();
-    void menusAndErrorBoxSpeakInTheWindowFont();
+    void menusAndErrorBoxShowTheWindowFont();
     void infoWindowsStartHidden();
     void closingMainWindowEndsLoopWhileInfoWindowsAreOpen();
 };
@@ -265,7 +265,7 @@ void ApplicationTest::closingMainWindowEndsLoopWhileInfoWindowsAreOpen() {
 
 // The menus and the error box show their texts as the windows do: in the same installed sans
 // serif face at 11 pixels, not in the desktop's font.
-void ApplicationTest::menusAndErrorBoxSpeakInTheWindowFont() {
+void ApplicationTest::menusAndErrorBoxShowTheWindowFont() {
     const QFontInfo window(WindowFont());
     QMenuBar bar;
     QMenu* menu = bar.addMenu(QStringLiteral("Файл"));
