@@ -1,5 +1,6 @@
 #include "controls/TApplication.h"
 
+#include "controls/ApplicationStyle.h"
 #include "controls/ApplicationTitle.h"
 #include "controls/ErrorBoxText.h"
 #include "controls/Look.h"
@@ -37,6 +38,8 @@ void KeepNoSettings() {
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     KeepNoSettings();
+    // The chosen style, whose standard icons are made when first shown.
+    setStyle(new ApplicationStyle);
     // The name goes into the window class that task bars group and label windows by. The
     // display name stays unset: the platform would append it to every window caption.
     setApplicationName(ApplicationTitle());

@@ -14,9 +14,11 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <new>
 #include <stdexcept>
@@ -98,6 +100,7 @@ private slots:
     void errorEscapingEventHandlerIsShownAndLoopGoesOn();
     void outOfMemoryHasOneMessage();
     void menusAndErrorBoxShowTheWindowFont();
+    void menuBarOverflowButtonShowsTheStylesIcon();
     void infoWindowsStartHidden();
     void closingMainWindowEndsLoopWhileInfoWindowsAreOpen();
 };
@@ -278,6 +281,31 @@ void ApplicationTest::menusAndErrorBoxShowTheWindowFont() {
         QCOMPARE(shown.pixelSize(), 11);
         QVERIFY(!shown.bold());
     }
+}
+
+// The icon of the menu bar's overflow button, which the application's style makes only when it
+// is first needed, is the chosen style's own: the same pixels in every mode, at two sizes and at
+// twice the pixel density, the same sizes on offer.
+void ApplicationTest::menuBarOverflowButtonShowsTheStylesIcon() {
+    QMenuBar bar;
+    const auto* button = bar.findChild<QToolButton*>(QStringLiteral("qt_menubar_ext_button"));
+    QVERIFY(button);
+    const auto* style = qobject_cast<QProxyStyle*>(QApplication::style());
+    QVERIFY(style);
+    const QIcon chosen =
+        style->baseStyle()->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton);
+    QVERIFY(!chosen.isNull());
+    const QIcon shown = button->icon();
+    QVERIFY(!shown.isNull());
+    QCOMPARE(shown.availableSizes(), chosen.availableSizes());
+    for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled, QIcon::Active})
+        for (const int side : {8, 16})
+            for (const qreal density : {1.0, 2.0}) {
+                const QPixmap pixmap = shown.pixmap(QSize(side, side), density, mode);
+                const QPixmap expected = chosen.pixmap(QSize(side, side), density, mode);
+                QCOMPARE(pixmap.size(), expected.size());
+                QCOMPARE(pixmap.toImage(), expected.toImage());
+            }
 }
 
 int main(int argc, char** argv) {
