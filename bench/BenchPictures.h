@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kvarnet team
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // The pictures the benchmarks work on beside the editor's own diagram: photo-like ones, whose

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kvarnet team
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Speed of reading and writing BMP files of 500 × 500 and 4000 × 4000 pixels at 24, 32 and 8
 // bits and 8-bit run-length encoded, in MB/s of the picture held in memory (4 bytes a pixel),
 // each beside a floor measured in the same run: writing a fresh buffer of the picture's size

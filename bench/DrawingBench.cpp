@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kvarnet team
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Speed of the drawing operations that a user's press waits for, each beside the floor of
 // writing the same number of pixels with a plain fill.
 #include "BenchSupport.h"

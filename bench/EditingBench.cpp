@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kvarnet team
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What a press on the surface costs: the snapshot and the fill together, the memory the undo
 // history holds over a long session, and the time of each push and undo in it.
 #include "BenchSupport.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kvarnet team
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The yardstick for the program's start-up: a plain Qt main window with a menu bar and about
 // thirty child widgets, ended after its first paint like the probe of the program. Given the
 // argument "faces", it shows its texts in the faces and sizes of the program's main window

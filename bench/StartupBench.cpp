@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kvarnet team
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Start-up of the program against the plain Qt window of StartupBaseline.cpp, once as it is and
 // once in the program's faces, interleaved: each round starts the three one after the other, the
 // order turning every round, and each figure is the median of the rounds' ratios, so that a

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kvarnet team
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The program's start-up up to the first paint of its main window, then the end.
 #include "FirstPaintQuit.h"
 #include "app/RunProgram.h"

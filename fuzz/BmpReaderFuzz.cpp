@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kvarnet team
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The BMP reader on any input: it decodes or refuses with one of its messages, the same read
 // whole or a piece at a time, and what it decodes survives drawing, writing and reading back
 // unchanged.

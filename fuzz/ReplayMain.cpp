@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kvarnet team
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Runs the fuzz target once on every file given, and on every file of every folder given,
 // without the fuzzing engine: the corpus and the findings kept as an ordinary test.
 

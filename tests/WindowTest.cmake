@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Kvarnet team
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # kvarnet_add_window_test(<name> [SOURCES <file>...] [LIBRARIES <target>...]
 #                         [LABELS <label>...] [SCALED [<test function>...]])
 #

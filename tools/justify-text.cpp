@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kvarnet team
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Lays out the Help window's texts: reads paragraphs of prose and prints them as the hard-wrapped,
 // justified lines that src/info/InfoTexts.cpp keeps, one C++ string literal a line.
 //

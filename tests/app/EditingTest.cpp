@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kvarnet team
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Presses on the surface through real mouse events: fills, splits, the black refusal, the
 // colour dialog, and the undo history with its counter, caption and controls.
 #include "MainWindowFixture.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kvarnet team
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Open and Save through the real picture dialogs, answered from a timer on the offscreen
 // platform: what each dialog proposes and remembers, what opening and saving change in the
 // window, the preview pane, and the error box of a file that cannot be read.

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Kvarnet team
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Installs the build into a scratch prefix and checks that the program, its desktop entry, its
 # icons, its AppStream metadata and its manual pages land where desktops and man look for them.
 # Usage: cmake -DBUILD_DIR=... -DAPP_ID=... -DPREFIX=... -P InstallTest.cmake

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kvarnet team
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The program keeps nothing between runs: a run that defines a custom colour and goes through
 // both picture dialogs reads nothing from the user's settings folder and writes nothing there.
 // The folder is set up before the application object exists, as at a real start, with the

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kvarnet team
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A press whose snapshot cannot get memory fails through the error box before anything is
 // drawn, and the history and the picture stay as they were. Large allocations are made to
 // fail on demand by replacing the global operator new, so this is a program of its own; a

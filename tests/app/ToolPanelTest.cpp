@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kvarnet team
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The tools beside the surface: the mode radio buttons, the palette grid, the fill-style
 // swatches, the rule that leaves split mode, and the pointer over the surface.
 #include "MainWindowFixture.h"

@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The Kvarnet team
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Starts the real program in a virtual X server, presses Ctrl+N as the user would and looks
 for the new diagram in a grab of the window, then closes the window from its frame.
 

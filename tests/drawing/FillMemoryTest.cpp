@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kvarnet team
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A fill that runs out of memory part way leaves the picture and the fill scratch as they
 // were, so the next fill is whole. Allocations are made to fail on demand by replacing the
 // global operator new, so this is a program of its own.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kvarnet team
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The blank diagram checked against its geometry: the ray ends of every sector count against
 // sines and cosines worked out here in quadruple precision, and every white region of the
 // drawn diagram inside one segment, for every sector count and ray widths 1, 2, 3 and 50.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kvarnet team
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The pixels of lines, strokes and circles checked against their geometry: a one-pixel line
 // takes the nearest pixel at every step, a wide stroke covers what lies within half its width
 // of the segment and nothing farther, and a circle stays inside its box.

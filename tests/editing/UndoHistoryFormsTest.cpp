@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kvarnet team
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The forms a snapshot takes in the undo history: colour indexes into a table while the
 // picture holds at most 256 colours, whole pixels otherwise, and the differences between
 // snapshots of different forms or tables.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kvarnet team
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The BMP reader and writer on small files built field by field: the refusals with their
 // messages, truncation at every length, the variants the reader takes, and round trips.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kvarnet team
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Opening a picture when memory runs out: whichever allocation fails, the reading buffer or
 // the picture itself, the open fails with the system error of code 12 and the picture on
 // the surface stays as it was.

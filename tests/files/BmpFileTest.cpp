@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kvarnet team
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Opening and saving picture files: a failed open leaves the picture as it was, a failed
 // save leaves the old file as it was, and the messages name the file and the reason.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kvarnet team
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Opening reads a file and saving writes one a piece at a time. Whatever the piece's size and
 // however the file is laid out, opening gives the picture, format or refusal of decoding the
 // whole file at once, and saving the bytes of encoding it at once; an uncompressed file is

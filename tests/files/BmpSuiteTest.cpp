@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kvarnet team
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The files of the BMP suite: every good file decodes to the right pixels, and every
 // questionable or bad one is decoded or refused with one of the reader's messages, never
 // with a fault (the sanitizer build runs these too). Skipped when the suite is absent.

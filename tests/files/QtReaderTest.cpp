@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kvarnet team
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // An independent reader at hand: Qt's own BMP reader loads every file the writer makes with
 // the same pixels, and reads the good files of the BMP suite as this reader does.
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kvarnet team
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Saves a small picture to the path given, as the editor's Save does, and prints the error
 // message when the save fails (exit status 1). The file tests run it as another user.
 #include "drawing/Error.h"

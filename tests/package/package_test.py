@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The Kvarnet team
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Checks of the Debian package, one per command:
 
   build OUT BUILD_DIR VERSION     builds the package into OUT with CPack and checks its fields

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Kvarnet team
+# SPDX-License-Identifier: GPL-3.0-or-later
 """How the test scripts end: a pass, a failure with its reason, or a skip (exit status 77, which
 CTest reports as skipped) where the machine lacks a tool the test needs.
 

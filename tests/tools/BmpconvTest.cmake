@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 The Kvarnet team
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # bmpconv on files of the fuzz corpus: a run-length encoded file copied byte for byte, its
 # PAM header and info, and a refused file with the editor's message, exit status 1 and (info) its
 # defect.

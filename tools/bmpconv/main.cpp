@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Kvarnet team
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // bmpconv: the editor's BMP reader and writer on the command line, for looking into files.
 //
 //   bmpconv info FILE           the header fields and the picture's format
