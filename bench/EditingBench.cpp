@@ -25,6 +25,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kvarnet {
@@ -54,6 +55,25 @@ double CopyFloorMicroseconds() {
         benchmark::ClobberMemory();
     }
     return Microseconds(Clock::now() - start) / kRounds;
+}
+
+// The median of per-round ratios of two times: each round sums `repeats` pairs of times that
+// `timeBoth(inTurn)` measures, inTurn alternating call by call, so that contenders that can run
+// in either order take turns at running first.
+template <typename TimeBoth>
+double RoundRatio(int rounds, int repeats, TimeBoth timeBoth) {
+    std::vector<double> ratios;
+    for (int round = 0; round < rounds; ++round) {
+        double first = 0;
+        double second = 0;
+        for (int i = 0; i < repeats; ++i) {
+            const auto [one, other] = timeBoth((round + i) % 2 == 0);
+            first += one;
+            second += other;
+        }
+        ratios.push_back(first / second);
+    }
+    return Quantile(ratios, 0.5);
 }
 
 // A press of a session at a random place: one in seven a split of 5 rings, the others fills
@@ -281,25 +301,18 @@ void BM_FirstFillAfterUndo(benchmark::State& state) {
     double ratio = 0;
     std::vector<double> firsts;
     for (auto _ : state) {
-        std::vector<double> ratios;
-        for (int round = 0; round < 15; ++round) {
-            double first = 0;
-            double again = 0;
-            for (int i = 0; i < 40; ++i) {
-                // The same push and undo before each, so both fill after the same traffic
-                // through the caches; only the undone one installs what it takes.
-                red = !red;
-                history.Push(undone.Bitmap());
-                undone.Install(history.TakeNewest());
-                first += ThreadSecondsOf([&] { fill(undone); });
-                history.Push(kept.Bitmap());
-                benchmark::DoNotOptimize(history.TakeNewest());
-                again += ThreadSecondsOf([&] { fill(kept); });
-            }
-            ratios.push_back(first / again);
-            firsts.push_back(first * 1e6 / 40);
-        }
-        ratio = Quantile(ratios, 0.5);
+        ratio = RoundRatio(15, 40, [&](bool) {
+            // The same push and undo before each, so both fill after the same traffic
+            // through the caches; only the undone one installs what it takes.
+            red = !red;
+            history.Push(undone.Bitmap());
+            undone.Install(history.TakeNewest());
+            const double first = ThreadSecondsOf([&] { fill(undone); });
+            history.Push(kept.Bitmap());
+            benchmark::DoNotOptimize(history.TakeNewest());
+            firsts.push_back(first * 1e6);
+            return std::pair{first, ThreadSecondsOf([&] { fill(kept); })};
+        });
     }
     state.counters["first_fill_per_kept_fill"] = ratio;
     state.counters["first_fill_us"] = Quantile(firsts, 0.5);
@@ -359,67 +372,55 @@ private:
     std::filesystem::path folder_;
 };
 
-// The first press after opening a file: the push of its snapshot, when the history is empty
-// (the file opened at start) and when it holds the presses of a drawn diagram (the file opened
-// over it), beside the copy a history of plain copies makes (a new bitmap of the picture).
-// Each round opens the file anew, untimed, and the push is dropped again after its timing.
+// What the undo history holds when a file is opened: nothing (the file opened at start), the
+// presses of another drawing, or presses that ended with the file's own picture (the file
+// saved and opened again).
+enum HeldBefore { kNothing, kOtherDrawing, kSamePicture };
+
+// The first press after opening a file: the push of its snapshot beside the copy a history of
+// plain copies makes (a new bitmap of the picture). Each round opens the file anew, untimed,
+// and the push is dropped again after its timing.
 void BM_FirstPressAfterOpening(benchmark::State& state) {
     const int kind = static_cast<int>(state.range(0));
-    const bool holding = state.range(1) != 0;
-    state.SetLabel(std::string(NameOfKind(kind)) + (holding ? ", history held" : ", empty"));
+    const auto held = static_cast<HeldBefore>(state.range(1));
+    state.SetLabel(std::string(NameOfKind(kind)) + (held == kNothing        ? ", empty history"
+                                                    : held == kOtherDrawing ? ", other drawing"
+                                                                            : ", same picture"));
     const OpenedFile file(kind);
     TPicture shown;
     diagram::Create(shown.Canvas(), {.Sectors = 12});
     UndoHistory history;
     Presses presses;
-    for (int i = 0; holding && i < 20; ++i) {
+    for (int i = 0; held != kNothing && i < 20; ++i) {
         history.Push(shown.Bitmap());
         presses.Fill(shown.Canvas());
+    }
+    if (held == kSamePicture) {
+        LoadBmpFile(file.Path(), shown.Bitmap());
+        history.Push(shown.Bitmap());
     }
     double ratio = 0;
     std::vector<double> pushes;
     std::vector<double> copies;
     for (auto _ : state) {
-        std::vector<double> ratios;
-        for (int round = 0; round < 15; ++round) {
-            double push = 0;
-            double copy = 0;
-            for (int i = 0; i < 10; ++i) {
-                LoadBmpFile(file.Path(), shown.Bitmap());
-                std::unique_ptr<TBitmap> copied; // freed after the timing
-                auto timePush = [&] {
-                    const double seconds = ThreadSecondsOf([&] { history.Push(shown.Bitmap()); });
-                    history.DropNewest();
-                    return seconds;
-                };
-                auto timeCopy = [&] {
-                    return ThreadSecondsOf(
-                        [&] { copied = std::make_unique<TBitmap>(shown.Bitmap()); });
-                };
-                double pushed = 0;
-                double copiedIn = 0;
-                if ((round + i) % 2 == 0) {
-                    pushed = timePush();
-                    copiedIn = timeCopy();
-                } else {
-                    copiedIn = timeCopy();
-                    pushed = timePush();
-                }
-                push += pushed;
-                copy += copiedIn;
-                pushes.push_back(pushed * 1e6);
-                copies.push_back(copiedIn * 1e6);
-            }
-            ratios.push_back(push / copy);
-        }
-        ratio = Quantile(ratios, 0.5);
+        ratio = RoundRatio(15, 10, [&](bool pushFirst) {
+            LoadBmpFile(file.Path(), shown.Bitmap());
+            std::unique_ptr<TBitmap> copied; // freed after the timing
+            auto push = [&] { history.Push(shown.Bitmap()); };
+            auto copy = [&] { copied = std::make_unique<TBitmap>(shown.Bitmap()); };
+            const std::pair<double, double> times = bench::TimeBoth(pushFirst, push, copy);
+            history.DropNewest();
+            pushes.push_back(times.first * 1e6);
+            copies.push_back(times.second * 1e6);
+            return times;
+        });
     }
     state.counters["push_per_copy"] = ratio;
     state.counters["push_us"] = Quantile(pushes, 0.5);
     state.counters["copy_us"] = Quantile(copies, 0.5);
 }
 BENCHMARK(BM_FirstPressAfterOpening)
-    ->ArgsProduct({{kDiagram24, kDiagram8, kPhoto24}, {0, 1}})
+    ->ArgsProduct({{kDiagram24, kDiagram8, kPhoto24}, {kNothing, kOtherDrawing, kSamePicture}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
