@@ -88,4 +88,8 @@ QPoint PixelExactControl::PixelAt(const QSinglePointEvent* event) const {
     return Floor(event->position());
 }
 
+bool PixelExactControl::HandedFromBeside(const QSinglePointEvent* event) const {
+    return rect().contains(event->position().toPoint()) && !rect().contains(PixelAt(event));
+}
+
 } // namespace kvarnet

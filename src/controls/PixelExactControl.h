@@ -27,6 +27,8 @@ public:
     // The pixel of this control that the screen shows where a mouse event happened; outside the
     // control while a button held down keeps the mouse here.
     QPoint PixelAt(const QSinglePointEvent* event) const;
+    // Whether Qt handed this control a press that lies on a pixel beside it.
+    bool HandedFromBeside(const QSinglePointEvent* event) const;
 };
 
 } // namespace kvarnet

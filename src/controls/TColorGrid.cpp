@@ -205,11 +205,11 @@ void TColorGrid::Pick(int index) {
 
 // Every button moves the selection cell; only the left one picks the current cell.
 void TColorGrid::mousePressEvent(QMouseEvent* event) {
-    const QPoint pixel = PixelAt(event);
-    if (!rect().contains(pixel)) {
+    if (HandedFromBeside(event)) {
         event->ignore();
         return;
     }
+    const QPoint pixel = PixelAt(event);
     if (event->button() != Qt::LeftButton) {
         SetSelectionIndex(IndexAt(pixel));
         return;

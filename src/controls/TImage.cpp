@@ -55,11 +55,11 @@ void TImage::paintEvent(QPaintEvent* event) {
 }
 
 void TImage::mousePressEvent(QMouseEvent* event) {
-    const QPoint pixel = PixelAt(event);
-    if (!rect().contains(pixel)) {
+    if (HandedFromBeside(event)) {
         event->ignore();
         return;
     }
+    const QPoint pixel = PixelAt(event);
     emit MouseDown(event->button(), event->modifiers(), pixel.x(), pixel.y());
 }
 

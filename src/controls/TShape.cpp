@@ -42,11 +42,11 @@ void TShape::paintEvent(QPaintEvent*) {
 }
 
 void TShape::mousePressEvent(QMouseEvent* event) {
-    const QPoint pixel = PixelAt(event);
-    if (!rect().contains(pixel)) {
+    if (HandedFromBeside(event)) {
         event->ignore();
         return;
     }
+    const QPoint pixel = PixelAt(event);
     emit MouseDown(event->button(), event->modifiers(), pixel.x(), pixel.y());
 }
 

@@ -206,12 +206,8 @@ void TImageTest::fractionalPositionsFallOnTheirPixel() {
                      Qt::NoModifier);
     QApplication::sendEvent(image_, &move);
 
-    // A press outside the control is not the control's: the widget behind it takes it.
-    const bool inside = image_->rect().contains(pixel);
-    QCOMPARE(downs.count(), inside ? 1 : 0);
-    QCOMPARE(press.isAccepted(), inside);
-    if (inside)
-        QCOMPARE(QPoint(downs.at(0).at(2).toInt(), downs.at(0).at(3).toInt()), pixel);
+    QCOMPARE(downs.count(), 1);
+    QCOMPARE(QPoint(downs.at(0).at(2).toInt(), downs.at(0).at(3).toInt()), pixel);
     QCOMPARE(moves.count(), 1);
     QCOMPARE(QPoint(moves.at(0).at(1).toInt(), moves.at(0).at(2).toInt()), pixel);
 }
