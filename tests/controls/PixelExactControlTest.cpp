@@ -75,6 +75,9 @@ private:
     // The control's pixel that a device pixel of the window shows.
     QPoint ShownPixel(const QWidget* control, QPoint device) const;
     void Press(QPointF at, bool doubleClick = false);
+    // Presses at a device pixel; the control whose MouseDown `downs` records reports the
+    // `pixel`, or nothing when there is none.
+    void PressReporting(QSignalSpy& downs, QPoint device, std::optional<QPoint> pixel);
     // Calls `check` for every sampled device pixel of the control's area with the pixel of the
     // control it shows; `middle` is the control's pixel that the middle samples lie round.
     void ForEachSample(const QWidget* control, QPoint middle,
@@ -141,6 +144,23 @@ void PixelExactControlTest::Press(QPointF at, bool doubleClick) {
                         QEvent::MouseButtonRelease, Qt::NoModifier, static_cast<int>(++time_));
 }
 
+void PixelExactControlTest::PressReporting(QSignalSpy& downs, QPoint device,
+                                           std::optional<QPoint> pixel) {
+    downs.clear();
+    Press(Corner(device.x(), device.y()));
+    const QString where = QStringLiteral("device pixel (%1, %2)").arg(device.x()).arg(device.y());
+    QVERIFY2(downs.count() == (pixel ? 1 : 0), qPrintable(where));
+    if (pixel) {
+        const QPoint reported(downs.at(0).at(2).toInt(), downs.at(0).at(3).toInt());
+        QVERIFY2(reported == *pixel, qPrintable(QStringLiteral("%1: (%2, %3) for (%4, %5)")
+                                                    .arg(where)
+                                                    .arg(reported.x())
+                                                    .arg(reported.y())
+                                                    .arg(pixel->x())
+                                                    .arg(pixel->y())));
+    }
+}
+
 void PixelExactControlTest::ForEachSample(
     const QWidget* control, QPoint middle,
     const std::function<void(QPoint device, QPoint pixel)>& check) {
@@ -163,21 +183,7 @@ void PixelExactControlTest::pressesLandOnTheSurfacePixelUnderThePointer() {
         // The test's own rule, which the other controls are held to.
         QCOMPARE(picture.value_or(QPoint(-1, -1)),
                  image_->rect().contains(shown) ? shown : QPoint(-1, -1));
-        const bool inside = picture.has_value();
-        const QPoint pixel = picture.value_or(shown);
-        downs.clear();
-        Press(Corner(device.x(), device.y()));
-        const QString where = QStringLiteral("device pixel (%1, %2) on picture pixel (%3, %4)")
-                                  .arg(device.x())
-                                  .arg(device.y())
-                                  .arg(pixel.x())
-                                  .arg(pixel.y());
-        QVERIFY2(downs.count() == (inside ? 1 : 0), qPrintable(where));
-        if (inside)
-            QVERIFY2(QPoint(downs.at(0).at(2).toInt(), downs.at(0).at(3).toInt()) == pixel,
-                     qPrintable(where + QStringLiteral(": pressed (%1, %2)")
-                                            .arg(downs.at(0).at(2).toInt())
-                                            .arg(downs.at(0).at(3).toInt())));
+        PressReporting(downs, device, picture);
     });
 }
 
@@ -205,17 +211,7 @@ void PixelExactControlTest::pressesReachTheSwatchUnderThePointer() {
     QSignalSpy downs(swatch_, &TShape::MouseDown);
     ForEachSample(swatch_, {13, 7}, [&](QPoint device, QPoint pixel) {
         const bool inside = swatch_->rect().contains(pixel);
-        downs.clear();
-        Press(Corner(device.x(), device.y()));
-        const QString where = QStringLiteral("device pixel (%1, %2) on swatch pixel (%3, %4)")
-                                  .arg(device.x())
-                                  .arg(device.y())
-                                  .arg(pixel.x())
-                                  .arg(pixel.y());
-        QVERIFY2(downs.count() == (inside ? 1 : 0), qPrintable(where));
-        if (inside)
-            QVERIFY2(QPoint(downs.at(0).at(2).toInt(), downs.at(0).at(3).toInt()) == pixel,
-                     qPrintable(where));
+        PressReporting(downs, device, inside ? std::optional(pixel) : std::nullopt);
     });
 }
 
