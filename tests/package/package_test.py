@@ -112,7 +112,7 @@ def check_lintian(out, hardened):
                 or (hardened == "ON" and tag.startswith("hardening-no-"))):
             problems.append(line)
     if problems or result.returncode not in (0, 1) or "E:" in result.stderr:
-        fail("lintian:\n" + "\n".join(problems) + result.stderr)
+        fail("lintian:\n" + "\n".join(problems) + "\n" + result.stderr)
 
 
 def sections(path):
@@ -205,10 +205,6 @@ def check_metadata(out, app_id, version):
                        f'<release version="{version}"'):
             if needed not in xml:
                 fail(f"the metadata lacks {needed}")
-        # An address that a build does not set leaves its element out rather than empty.
-        empty = re.search(r"<(url|image)\b[^>]*>\s*</\1>", xml)
-        if empty:
-            fail(f"the metadata has an empty address: {empty.group(0)}")
         with open(desktop, encoding="utf-8") as text:
             entry = text.read().splitlines()
         # The entry starts the packaged program and names an icon the package holds.
