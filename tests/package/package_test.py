@@ -15,8 +15,7 @@
 
 Every check but build reads the package that build left in OUT (and its debug package,
 kvarnet-dbgsym_*.ddeb), and unpacks it with dpkg -x into a scratch folder of its own: nothing
-is installed on the machine. Exits 77 (skipped) where
-a Debian tool is missing.
+is installed on the machine. Exits 77 (skipped) where a Debian tool is missing.
 """
 
 import glob
