@@ -7,6 +7,7 @@
 #include "files/BmpHeader.h"
 #include "files/BmpLayout.h"
 #include "files/FileErrors.h"
+#include "files/RgbRows.h"
 
 #include <algorithm>
 #include <array>
@@ -50,7 +51,8 @@ public:
         : bits_(h.bitCount), palette_(palette), red_(MaskChannel::Of(h.redMask)),
           green_(MaskChannel::Of(h.greenMask)), blue_(MaskChannel::Of(h.blueMask)),
           plain32_(h.bitCount == 32 && h.redMask == 0xFF0000 && h.greenMask == 0xFF00 &&
-                   h.blueMask == 0xFF) {}
+                   h.blueMask == 0xFF),
+          unpackRgb24_(h.bitCount == 24 ? UnpackRgb24Row() : nullptr) {}
 
     // The largest colour index converted so far.
     unsigned MaxIndex() const { return maxIndex_; }
@@ -73,7 +75,7 @@ public:
             break;
         }
         case 24:
-            Rgb24(in, out, width);
+            unpackRgb24_(in, out, width);
             break;
         case 16:
             for (std::size_t x = 0; x < width; ++x)
@@ -81,11 +83,7 @@ public:
             break;
         default:
             if (plain32_) {
-                for (std::size_t x = 0; x < width; ++x) {
-                    std::uint32_t v;
-                    std::memcpy(&v, in + 4 * x, 4);
-                    out[x] = v | 0xFF000000u;
-                }
+                UnpackRgb32Row(in, out, width);
             } else {
                 for (std::size_t x = 0; x < width; ++x) {
                     std::uint32_t v;
@@ -112,21 +110,6 @@ private:
         maxIndex_ = top;
     }
 
-    // Blue, green, red in three bytes; read four at a time where the fourth is still in the
-    // row, which holds for all but the last pixel.
-    static void Rgb24(const std::uint8_t* in, Pixel32* out, std::size_t width) {
-        std::size_t x = 0;
-        for (; x + 1 < width; ++x) {
-            std::uint32_t v;
-            std::memcpy(&v, in + 3 * x, 4);
-            out[x] = v | 0xFF000000u;
-        }
-        if (x < width) {
-            const std::uint8_t* p = in + 3 * x;
-            out[x] = 0xFF000000u | std::uint32_t{p[2]} << 16 | std::uint32_t{p[1]} << 8 | p[0];
-        }
-    }
-
     Pixel32 Masked(std::uint32_t v) const {
         return 0xFF000000u | std::uint32_t{red_.Widen(red_.Field(v))} << 16 |
                std::uint32_t{green_.Widen(green_.Field(v))} << 8 | blue_.Widen(blue_.Field(v));
@@ -137,6 +120,7 @@ private:
     const Palette& palette_;
     MaskChannel red_, green_, blue_;
     bool plain32_;
+    UnpackRow unpackRgb24_;
 };
 
 // Converts uncompressed pixel data, given piece by piece in the file's order, into the
