@@ -15,6 +15,8 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <vector>
 
 namespace kvarnet {
@@ -273,6 +275,24 @@ unsigned DecodeRle(std::span<const std::uint8_t> file, const BmpHeader& h, const
     return top;
 }
 
+// Asks the system to back the new memory at `begin`, which decoding is about to write all
+// of, with large pages where it can: a large picture's memory then comes in one fault per
+// 2 MiB instead of one per 4 KiB page, several times faster (most of all on a virtual
+// machine, where every fault costs a trip to the host). Only the whole pages inside the
+// buffer are asked for, and a small buffer is left alone.
+void PreferLargePages(void* begin, std::size_t bytes) {
+#if defined(MADV_HUGEPAGE)
+    constexpr std::size_t kLargePage = std::size_t{2} << 20;
+    if (bytes < 2 * kLargePage)
+        return;
+    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto start = reinterpret_cast<std::uintptr_t>(begin);
+    const std::uintptr_t first = (start + page - 1) / page * page;
+    const std::uintptr_t end = (start + bytes) / page * page;
+    ::madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+#endif
+}
+
 // A picture as its headers and colour table describe it, before its pixels are decoded.
 struct Decoding {
     TBitmap picture;
@@ -310,8 +330,12 @@ Decoding BeginPicture(std::span<const std::uint8_t> start, const BmpHeader& h,
     format.File = std::move(layout);
     d.palette = MakePalette(format.ColorTable);
     d.picture.Allocate(static_cast<int>(h.width), static_cast<int>(h.height));
-    if (h.bitCount == 8)
+    if (pixels > 0)
+        PreferLargePages(d.picture.ScanLine(0), pixels * sizeof(Pixel32));
+    if (h.bitCount == 8) {
         d.indexes.resize(static_cast<std::size_t>(pixels));
+        PreferLargePages(d.indexes.data(), d.indexes.size());
+    }
     return d;
 }
 
