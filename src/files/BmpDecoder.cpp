@@ -285,11 +285,11 @@ void PreferLargePages(void* begin, std::size_t bytes) {
     constexpr std::size_t kLargePage = std::size_t{2} << 20;
     if (bytes < 2 * kLargePage)
         return;
-    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
     const auto start = reinterpret_cast<std::uintptr_t>(begin);
-    const std::uintptr_t first = (start + page - 1) / page * page;
-    const std::uintptr_t end = (start + bytes) / page * page;
-    ::madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+    std::uint8_t* const first = static_cast<std::uint8_t*>(begin) + (page - start % page) % page;
+    std::uint8_t* const end = static_cast<std::uint8_t*>(begin) + bytes - (start + bytes) % page;
+    ::madvise(first, static_cast<std::size_t>(end - first), MADV_HUGEPAGE);
 #endif
 }
 
