@@ -198,6 +198,14 @@ struct CopyFloor {
     ByteBuffer to;
 };
 
+// Runs a contest of ours and Qt's in memory beside a copy of the file's bytes, and reports it.
+void RunWithCopy(benchmark::State& state, bench::WallContest& contest, const ByteBuffer& file) {
+    contest.Add(CopyFloor(file));
+    for (auto _ : state)
+        contest.Round();
+    ReportContest(state, contest, {"ours", "qt", "copy"}, file.size());
+}
+
 // DecodeBmp against Qt's reader of the same bytes and a copy of them. Qt's reader keeps an
 // 8-bit file as 8-bit indexes; it converts them to 32-bit pixels, the form this program holds
 // every picture in, too.
@@ -218,10 +226,7 @@ void Decode(benchmark::State& state, int side, Kind kind) {
             state.SkipWithError("Qt refused the file");
         benchmark::DoNotOptimize(image.constBits());
     });
-    contest.Add(CopyFloor(file));
-    for (auto _ : state)
-        contest.Round();
-    ReportContest(state, contest, {"ours", "qt", "copy"}, file.size());
+    RunWithCopy(state, contest, file);
 }
 
 // EncodeBmp against Qt's writer of the same picture and a copy of the file's bytes. A
@@ -248,10 +253,7 @@ void Encode(benchmark::State& state, int side, Kind kind) {
             state.SkipWithError("Qt could not write the picture");
         benchmark::DoNotOptimize(bytes.data());
     });
-    contest.Add(CopyFloor(file));
-    for (auto _ : state)
-        contest.Round();
-    ReportContest(state, contest, {"ours", "qt", "copy"}, file.size());
+    RunWithCopy(state, contest, file);
 }
 
 // The floor of opening: the file's bytes read in order into a small buffer used again and
@@ -313,9 +315,8 @@ void Flush(const std::string& path) {
     ::close(fd);
 }
 
-// The floor of saving: the file's bytes, made beforehand, written over a file and flushed.
-void WriteOver(const ByteBuffer& bytes, const std::string& path) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+// Writes all of `bytes` to the open file `fd` and flushes it, then closes it.
+void WriteFlushAndClose(int fd, const ByteBuffer& bytes) {
     for (std::size_t at = 0; at < bytes.size();) {
         const ssize_t put = ::write(fd, bytes.data() + at, bytes.size() - at);
         if (put <= 0)
@@ -326,19 +327,16 @@ void WriteOver(const ByteBuffer& bytes, const std::string& path) {
     ::close(fd);
 }
 
+// The floor of saving: the file's bytes, made beforehand, written over a file and flushed.
+void WriteOver(const ByteBuffer& bytes, const std::string& path) {
+    WriteFlushAndClose(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644), bytes);
+}
+
 // The same, written to a new file beside the old one and renamed over it, as a save that
 // keeps the old file until the new one is whole does: what that safety costs on its own.
 void WriteBesideAndRename(const ByteBuffer& bytes, const std::string& path) {
     std::string temporary = path + ".XXXXXX";
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    for (std::size_t at = 0; at < bytes.size();) {
-        const ssize_t put = ::write(fd, bytes.data() + at, bytes.size() - at);
-        if (put <= 0)
-            break;
-        at += static_cast<std::size_t>(put);
-    }
-    ::fsync(fd);
-    ::close(fd);
+    WriteFlushAndClose(::mkostemp(temporary.data(), O_CLOEXEC), bytes);
     ::rename(temporary.c_str(), path.c_str());
 }
 

@@ -189,27 +189,21 @@ void CreateRounds(benchmark::State& state, bool cold) {
     ReportFloor(state, kPixels);
 }
 
+// The ray widths "Create" is timed at, each call on its own.
+void CreateSettings(benchmark::internal::Benchmark* benchmark) {
+    benchmark->Arg(1)->Arg(2)->Arg(50)->ArgName("w")->UseManualTime()->Unit(
+        benchmark::kMicrosecond);
+}
+
 void BM_Create360(benchmark::State& state) {
     CreateRounds(state, false);
 }
-BENCHMARK(BM_Create360)
-    ->Arg(1)
-    ->Arg(2)
-    ->Arg(50)
-    ->ArgName("w")
-    ->UseManualTime()
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Create360)->Apply(CreateSettings);
 
 void BM_Create360Cold(benchmark::State& state) {
     CreateRounds(state, true);
 }
-BENCHMARK(BM_Create360Cold)
-    ->Arg(1)
-    ->Arg(2)
-    ->Arg(50)
-    ->ArgName("w")
-    ->UseManualTime()
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Create360Cold)->Apply(CreateSettings);
 
 // The part of "Create" that the ray ends take: 361 double sines and cosines.
 void BM_RayEnds360(benchmark::State& state) {
