@@ -6,6 +6,7 @@
 #include "controls/ConnectHandler.h"
 #include "controls/Cursors.h"
 #include "controls/KeyboardMovement.h"
+#include "controls/LocalPath.h"
 #include "controls/Look.h"
 #include "controls/MenuKeys.h"
 #include "controls/ShowMessage.h"
@@ -26,7 +27,6 @@
 #include "info/TfrmHelp.h"
 
 #include <QAction>
-#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -438,13 +438,11 @@ void TfrmMain::shpBDiagonalMouseDown(QObject* sender, Qt::MouseButton, Qt::Keybo
     SelectStyle(rbnBDiagonal, sender);
 }
 
-// The picture is read whole before the surface is touched, so a file that fails leaves the
-// surface as it was, an empty one included.
+// A file that fails leaves the surface as it was, an empty one included (LoadBmpFile).
 void TfrmMain::btnOpenClick(QObject*) {
     if (!dlgOpen()->Execute())
         return;
-    TBitmap picture = ReadBmpFile(QFile::encodeName(dlgOpen()->FileName()).toStdString());
-    imgDiagramm->Picture().Bitmap().Assign(std::move(picture));
+    LoadBmpFile(LocalPath(dlgOpen()->FileName()), imgDiagramm->Picture());
     imgDiagramm->setEnabled(true);
 }
 
@@ -453,7 +451,7 @@ void TfrmMain::btnOpenClick(QObject*) {
 void TfrmMain::btnSaveClick(QObject*) {
     if (!dlgSave()->Execute())
         return;
-    const std::string path = QFile::encodeName(dlgSave()->FileName()).toStdString();
+    const std::string path = LocalPath(dlgSave()->FileName());
     if (const TBitmap* picture = imgDiagramm->Picture().Current())
         SaveBmpFile(*picture, path);
     else

@@ -4,6 +4,7 @@
 #include "controls/PictureFileDialog.h"
 
 #include "controls/BitmapView.h"
+#include "controls/LocalPath.h"
 #include "drawing/Error.h"
 #include "files/BmpFile.h"
 
@@ -38,7 +39,7 @@ std::optional<TBitmap> ReadPicture(const QString& path) {
     if (!QFileInfo(path).isFile())
         return std::nullopt;
     try {
-        return ReadBmpFile(QFile::encodeName(path).toStdString());
+        return ReadBmpFile(LocalPath(path));
     } catch (const std::exception&) {
     }
     return std::nullopt;
@@ -144,7 +145,7 @@ void PictureFileDialog::ShowPreview(const QString& path) {
     FileState state;
     state.path = path;
     struct stat info {};
-    if (!path.isEmpty() && ::stat(QFile::encodeName(path).constData(), &info) == 0) {
+    if (!path.isEmpty() && ::stat(LocalPath(path).c_str(), &info) == 0) {
         state.device = info.st_dev;
         state.inode = info.st_ino;
         state.size = info.st_size;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "drawing/TBitmap.h"
+#include "drawing/TPicture.h"
 #include "files/BmpEncoder.h"
 
 #include <cstddef>
@@ -26,24 +27,17 @@ ByteBuffer ReadFileBytes(const std::string& path);
 // the file or its picture does not fit in memory, the system error of code 12 (ENOMEM).
 TBitmap ReadBmpFile(const std::string& path);
 
-// Reads the BMP file at `path` into `picture`. The file is decoded into a new picture first
-// and only then put in place, so a failure leaves `picture` exactly as it was; on success the
-// bitmap object, and so its canvas, stays the same and takes the file's size, pixels and
+// Reads the BMP file at `path` into the surface's picture slot `surface`, as the editor's Open
+// does. The file is decoded into a new picture first and only then put in place, so a failure
+// leaves the slot exactly as it was, an empty one included; on success a bitmap already in the
+// slot stays the same object, and so keeps its canvas, and takes the file's size, pixels and
 // format. Throws the messages of FileErrors.h.
-void LoadBmpFile(const std::string& path, TBitmap& picture);
+void LoadBmpFile(const std::string& path, TPicture& surface);
 
 // Writes `picture` as a BMP file at `path` as EncodeBmp makes it, a piece at a time
-// (BmpEncoding), with all the memory that takes held before anything is written.
-// A path through symbolic links writes the file they lead to, also one that does not exist
-// yet. A new file, or an existing one whose owner, group, mode and extended attributes can
-// all be given to a new file, is written beside the target under a temporary name starting
-// ".kvarnet-save-" and takes the target's place only once all of it is on disk, so a failure
-// leaves the old file as it was. An existing file with several names, or one that the folder
-// or the system does not let be replaced (a read-only or sticky folder, another user's file,
-// a bind-mounted file), is written in place and stays the same file. A target that exists but
-// is no ordinary file (a device) is written directly; a pipe without a reader is refused at
-// once. A write beyond the process's file-size limit fails as any other. Throws the messages
-// of FileErrors.h.
+// (BmpEncoding), with all the memory that takes held before anything is written; the file
+// takes the place of the one at `path` as ReplaceFile puts it there (FileReplace.h), keeping
+// that file's identity. Throws the messages of FileErrors.h.
 void SaveBmpFile(const TBitmap& picture, const std::string& path);
 
 } // namespace kvarnet

@@ -7,6 +7,7 @@
 
 #include "AllocationFailures.h"
 #include "drawing/Error.h"
+#include "drawing/TPicture.h"
 #include "files/BmpEncoder.h"
 #include "files/BmpFile.h"
 #include "files/FileErrors.h"
@@ -48,12 +49,14 @@ TEST_P(OpenOutOfMemory, GivesTheSystemErrorOfCode12) {
             .write(reinterpret_cast<const char*>(bytes.data()),
                    static_cast<std::streamsize>(bytes.size()));
     }
-    TBitmap picture(2, 2, clRed);
+    TPicture surface;
+    surface.Install(TBitmap(2, 2, clRed));
+    const TBitmap& picture = *surface.Current();
     std::string message = "(no error)";
     std::optional<FileDefect> defect;
     FailAllocationsFrom(GetParam().failFrom);
     try {
-        LoadBmpFile(path, picture);
+        LoadBmpFile(path, surface);
     } catch (const FileError& error) {
         message = error.what();
         defect = error.Defect();
@@ -66,6 +69,7 @@ TEST_P(OpenOutOfMemory, GivesTheSystemErrorOfCode12) {
     std::filesystem::remove(path);
     EXPECT_EQ(message, "System Error.  Code: 12.\r\n" + std::string(std::strerror(ENOMEM)));
     EXPECT_EQ(defect, FileDefect::OutOfMemory);
+    EXPECT_EQ(surface.Current(), &picture);
     EXPECT_EQ(picture.Width(), 2);
     EXPECT_EQ(picture.Pixel(1, 1), clRed);
 }

@@ -1,0 +1,64 @@
+// SPDX-FileCopyrightText: 2026 The Kvarnet team
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include "BmpBuilder.h"
+#include "drawing/Error.h"
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <string>
+#include <unistd.h>
+
+namespace kvarnet::test {
+
+// A test with a folder of its own, made empty before the test and removed after it, and the
+// few file operations the file tests check with.
+class FolderTest : public testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = std::filesystem::temp_directory_path() /
+                  ("kvarnet-files-" + std::to_string(::getpid()) + "-" +
+                   testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directories(folder_);
+    }
+    void TearDown() override {
+        std::filesystem::permissions(folder_, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add);
+        std::filesystem::remove_all(folder_);
+    }
+
+    std::string Path(const std::string& name) const { return (folder_ / name).string(); }
+
+    static void Write(const std::string& path, const Bytes& bytes) {
+        std::ofstream out(path, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()),
+                  static_cast<std::streamsize>(bytes.size()));
+    }
+    static Bytes Read(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return Bytes(std::istreambuf_iterator<char>(in), {});
+    }
+    // The message of the error `action` throws, "(no error)" when it throws none.
+    static std::string ErrorOf(const std::function<void()>& action) {
+        try {
+            action();
+        } catch (const Error& error) {
+            return error.what();
+        }
+        return "(no error)";
+    }
+    std::size_t FilesInFolder() const {
+        return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(folder_),
+                                                      std::filesystem::directory_iterator()));
+    }
+
+    std::filesystem::path folder_;
+};
+
+} // namespace kvarnet::test
