@@ -61,9 +61,9 @@ std::vector<TPoint> RayEnds(int sectors, Orientation orientation) {
     ends.reserve(static_cast<std::size_t>(count) + 1);
     do {
         sum = static_cast<double>(static_cast<long double>(sum) + static_cast<long double>(step));
-        // cos(π - a) = -cos a, sin(π + a) = -sin a, cos(π/2 - a) = sin a and sin(π/2 + a) =
-        // cos a: one double sine and cosine of the sum serve both orientations, and the
-        // extended functions are needed only near a tie.
+        // cos(π - a) = -cos a, sin(π + a) = -sin a, cos(π/2 - a) = sin a and
+        // sin(π/2 + a) = cos a: one double sine and cosine of the sum serve both
+        // orientations, and the extended functions are needed only near a tie.
         const double cosine = std::cos(sum);
         const double sine = std::sin(sum);
         const long double angle = sum;
