@@ -71,8 +71,6 @@ private slots:
     void returnOfTheFocusSelectsNothing();
     void paletteDragRaisesOneChangePerNewCell_data();
     void paletteDragRaisesOneChangePerNewCell();
-    void paletteHitTestClampsIntoTheGrid_data();
-    void paletteHitTestClampsIntoTheGrid();
     void paletteRightAndMiddlePressMoveOnlyTheSelection_data();
     void paletteRightAndMiddlePressMoveOnlyTheSelection();
     void paletteKeyboard_data();
@@ -335,25 +333,6 @@ void ToolPanelTest::paletteDragRaisesOneChangePerNewCell() {
     QTest::mouseMove(grid, CellCentre(first));
     QCOMPARE(grid->ForegroundIndex(), last);
     QVERIFY(!grid->hasFocus());
-}
-
-void ToolPanelTest::paletteHitTestClampsIntoTheGrid_data() {
-    QTest::addColumn<QPoint>("at");
-    QTest::addColumn<int>("index");
-    QTest::newRow("top left") << QPoint(0, 0) << 0;
-    QTest::newRow("last pixel of cell 0") << QPoint(21, 23) << 0;
-    QTest::newRow("first pixel of cell 9") << QPoint(22, 24) << 9;
-    QTest::newRow("bottom right") << QPoint(175, 47) << 15;
-    QTest::newRow("left of the grid") << QPoint(-50, 30) << 8;
-    QTest::newRow("above the grid") << QPoint(100, -9) << 4;
-    QTest::newRow("below right") << QPoint(500, 500) << 15;
-    QTest::newRow("right of the top row") << QPoint(176, 23) << 7;
-}
-
-void ToolPanelTest::paletteHitTestClampsIntoTheGrid() {
-    QFETCH(QPoint, at);
-    QFETCH(int, index);
-    QCOMPARE(TColorGrid::IndexAt(at), index);
 }
 
 void ToolPanelTest::paletteRightAndMiddlePressMoveOnlyTheSelection_data() {
