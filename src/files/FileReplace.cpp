@@ -7,12 +7,15 @@
 #include "files/FileErrors.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <memory>
+#include <optional>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -23,24 +26,27 @@ namespace kvarnet {
 
 namespace {
 
-// While it lives, a write beyond the process's file-size limit fails with EFBIG like any
-// other failed write, instead of the signal ending the program.
-class FileSizeSignalIgnored {
+// While it lives, signal `number` is ignored and the one it replaced is put back afterwards.
+// Ignored during a replace: SIGXFSZ, so that a write beyond the process's file-size limit
+// fails with EFBIG like any other failed write, and SIGPIPE, so that one to a pipe whose
+// reader has left fails with EPIPE, instead of either signal ending the program.
+class SignalIgnored {
 public:
-    FileSizeSignalIgnored() {
+    explicit SignalIgnored(int number) : number_(number) {
         struct sigaction ignore {};
         ignore.sa_handler = SIG_IGN;
         sigemptyset(&ignore.sa_mask);
-        restore_ = ::sigaction(SIGXFSZ, &ignore, &previous_) == 0;
+        restore_ = ::sigaction(number_, &ignore, &previous_) == 0;
     }
-    FileSizeSignalIgnored(const FileSizeSignalIgnored&) = delete;
-    FileSizeSignalIgnored& operator=(const FileSizeSignalIgnored&) = delete;
-    ~FileSizeSignalIgnored() {
+    SignalIgnored(const SignalIgnored&) = delete;
+    SignalIgnored& operator=(const SignalIgnored&) = delete;
+    ~SignalIgnored() {
         if (restore_)
-            ::sigaction(SIGXFSZ, &previous_, nullptr);
+            ::sigaction(number_, &previous_, nullptr);
     }
 
 private:
+    int number_;
     struct sigaction previous_ {};
     bool restore_ = false;
 };
@@ -70,12 +76,18 @@ bool WriteAll(int fd, const FileContent& content) {
         [fd](const std::uint8_t* bytes, std::size_t size) { return WriteAll(fd, bytes, size); });
 }
 
-// A target that is no ordinary file (a device, a pipe) is written as it is. A pipe nobody
-// reads from is refused at once instead of waiting for a reader.
+// A character device (a terminal, /dev/full) is written as it is. What the path names is
+// checked again once it is open, so that a pipe put in the device's place meanwhile is
+// refused rather than waited for.
 void WriteDevice(const std::string& target, const std::string& path, const FileContent& content) {
     FileDescriptor file(::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
     if (file.Get() < 0)
         throw CannotCreateFileError(path, errno);
+    struct stat info {};
+    if (::fstat(file.Get(), &info) != 0)
+        throw CannotCreateFileError(path, errno);
+    if (!S_ISCHR(info.st_mode))
+        throw NotAFileToSaveError(path);
     const int flags = ::fcntl(file.Get(), F_GETFL);
     if (flags == -1 || ::fcntl(file.Get(), F_SETFL, flags & ~O_NONBLOCK) == -1)
         throw CannotCreateFileError(path, errno);
@@ -83,17 +95,118 @@ void WriteDevice(const std::string& target, const std::string& path, const FileC
         throw StreamWriteError();
 }
 
-// Writes over the existing file itself, so that it stays the same file: its owner, group,
-// mode, links and attributes are untouched. The old content is overwritten from the start
-// and cut to the new length only at the end, so the old file's blocks are reused.
-void WriteInPlace(const std::string& target, const std::string& path, const FileContent& content) {
-    FileDescriptor file(::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
-    if (file.Get() < 0)
-        throw CannotCreateFileError(path, errno);
-    if (!WriteAll(file.Get(), content) ||
-        ::ftruncate(file.Get(), static_cast<off_t>(content.Size())) != 0 ||
-        ::fsync(file.Get()) != 0 || !file.Close())
-        throw StreamWriteError();
+// Writes `size` zero bytes from `offset` on; false with errno set when not all of them could
+// be written.
+bool WriteZeros(int fd, std::uint64_t offset, std::uint64_t size) {
+    static constexpr std::uint8_t kZeros[64 * 1024] = {};
+    while (size > 0) {
+        const std::size_t piece =
+            static_cast<std::size_t>(std::min<std::uint64_t>(size, sizeof kZeros));
+        const ssize_t put = ::pwrite(fd, kZeros, piece, static_cast<off_t>(offset));
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0) {
+            if (put == 0)
+                errno = ENOSPC;
+            return false;
+        }
+        offset += static_cast<std::uint64_t>(put);
+        size -= static_cast<std::uint64_t>(put);
+    }
+    return true;
+}
+
+// Has the disk hold room for the file `fd` at `size` bytes before any of its `oldSize` bytes
+// is overwritten, so that a full disk or a file-size limit fails a write in place while the
+// old content is still whole. The room is reserved beyond the end without changing the
+// file's length; where the file system reserves no room (EOPNOTSUPP), the part beyond the
+// old end is written with zeros instead, which takes the room as well and leaves the old
+// bytes as they were. False with errno set when there is no room or the length exceeds the
+// process's limit; the file then has its old length again.
+bool ReserveRoom(int fd, std::uint64_t oldSize, std::uint64_t size) {
+    // The limit holds only for writes that lengthen a file, which a reservation that keeps
+    // the length is not.
+    struct rlimit limit {};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+        size > limit.rlim_cur) {
+        errno = EFBIG;
+        return false;
+    }
+    if (size == 0)
+        return true;
+    int reserved = 0;
+    do
+        reserved = ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size));
+    while (reserved != 0 && errno == EINTR);
+    if (reserved == 0)
+        return true;
+    // No reservation on this file system: the part beyond the old end, which holds nothing of
+    // the old file, is written now instead.
+    if ((errno == EOPNOTSUPP || errno == ENOSYS) &&
+        (size <= oldSize || WriteZeros(fd, oldSize, size - oldSize)))
+        return true;
+    // A reservation that failed part-way may hold room beyond the end, which cutting the file
+    // to its length gives back.
+    const int reason = errno;
+    (void)::ftruncate(fd, static_cast<off_t>(oldSize));
+    errno = reason;
+    return false;
+}
+
+// Copies `size` bytes from `from` at `in` to `to` at `out` by reading and writing them;
+// false with errno set when not all of them could be copied.
+bool CopyByReading(int from, off_t in, int to, off_t out, std::uint64_t size) {
+    std::array<std::uint8_t, 64 * 1024> buffer{};
+    while (size > 0) {
+        const ssize_t got =
+            ::pread(from, buffer.data(),
+                    static_cast<std::size_t>(std::min<std::uint64_t>(size, buffer.size())), in);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            if (got == 0)
+                errno = ENODATA;
+            return false;
+        }
+        for (ssize_t done = 0; done < got;) {
+            const ssize_t put =
+                ::pwrite(to, buffer.data() + done, static_cast<std::size_t>(got - done), out);
+            if (put < 0 && errno == EINTR)
+                continue;
+            if (put <= 0) {
+                if (put == 0)
+                    errno = ENOSPC;
+                return false;
+            }
+            done += put;
+            out += put;
+        }
+        in += got;
+        size -= static_cast<std::uint64_t>(got);
+    }
+    return true;
+}
+
+// Copies the first `size` bytes of `from` over the start of `to`, by the file system itself
+// where it can; false with errno set when not all of them could be copied.
+bool CopyBytes(int from, int to, std::uint64_t size) {
+    off_t in = 0;
+    off_t out = 0;
+    while (size > 0) {
+        const ssize_t copied = ::copy_file_range(from, &in, to, &out, size, 0);
+        if (copied < 0 && errno == EINTR)
+            continue;
+        if (copied < 0 &&
+            (errno == EXDEV || errno == EINVAL || errno == EOPNOTSUPP || errno == ENOSYS))
+            return CopyByReading(from, in, to, out, size);
+        if (copied <= 0) {
+            if (copied == 0)
+                errno = ENODATA;
+            return false;
+        }
+        size -= static_cast<std::uint64_t>(copied);
+    }
+    return true;
 }
 
 // The folder part of `path` with its slash ("" for a bare name) and the name.
@@ -185,6 +298,88 @@ bool CopyAttributes(const std::string& original, int fd) {
     return true;
 }
 
+// The prefix of the copy of a file's old content that a write in place keeps beside it,
+// followed by six random characters.
+constexpr char kOldCopyName[] = ".kvarnet-old-XXXXXX";
+
+// The old content of a file that is written in place, kept in a file beside it while it is
+// overwritten, so that a save killed half-way leaves it recoverable. None is made where the
+// folder takes no new file, the file cannot be read or the disk has no room for the copy;
+// the save then goes on without one.
+class OldCopy {
+public:
+    OldCopy(const std::string& folder, int original, std::uint64_t size)
+        : name_(folder + kOldCopyName), file_(::mkostemp(name_.data(), O_CLOEXEC)) {
+        if (file_.Get() < 0)
+            name_.clear();
+        else if (!CopyBytes(original, file_.Get(), size) || ::fsync(file_.Get()) != 0)
+            Remove();
+    }
+    OldCopy(const OldCopy&) = delete;
+    OldCopy& operator=(const OldCopy&) = delete;
+    // A copy that was neither put back nor removed stays: it may be all that is left of the
+    // old content.
+    ~OldCopy() = default;
+
+    // Puts the old content back as the whole of `file`, `size` bytes, and removes the copy;
+    // false, the copy staying, when there is none or that fails.
+    bool PutBack(int file, std::uint64_t size) {
+        if (name_.empty() || !CopyBytes(file_.Get(), file, size) ||
+            ::ftruncate(file, static_cast<off_t>(size)) != 0 || ::fsync(file) != 0)
+            return false;
+        Remove();
+        return true;
+    }
+    void Remove() {
+        if (!name_.empty())
+            ::unlink(name_.c_str());
+        name_.clear();
+        file_.Reset(-1);
+    }
+
+private:
+    std::string name_;
+    FileDescriptor file_;
+};
+
+// Writes over the existing file itself, so that it stays the same file: its owner, group,
+// mode, links and attributes are untouched. Room for the new length is reserved first, so
+// that a full disk or a file-size limit fails before the first byte is overwritten. While the
+// old content is overwritten, a copy of it stays beside the file where `keepCopy` allows one
+// (OldCopy), and a write that fails even so puts the old content back from it. The old
+// content is overwritten from the start and cut to the new length only at the end, so the old
+// file's blocks are reused.
+void WriteInPlace(const std::string& target, const std::string& path, const FileContent& content,
+                  bool keepCopy) {
+    // Opened for reading as well where the file may be read, for the copy of its old content.
+    FileDescriptor file(::open(target.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC));
+    const bool readable = file.Get() >= 0;
+    if (!readable)
+        file.Reset(::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
+    if (file.Get() < 0)
+        throw CannotCreateFileError(path, errno);
+    struct stat info {};
+    if (::fstat(file.Get(), &info) != 0)
+        throw CannotCreateFileError(path, errno);
+    const auto oldSize = static_cast<std::uint64_t>(info.st_size);
+    if (!ReserveRoom(file.Get(), oldSize, content.Size()))
+        throw StreamWriteError();
+    std::optional<OldCopy> copy;
+    if (keepCopy && readable)
+        copy.emplace(SplitPath(target).first, file.Get(), oldSize);
+    if (!WriteAll(file.Get(), content) ||
+        ::ftruncate(file.Get(), static_cast<off_t>(content.Size())) != 0 ||
+        ::fsync(file.Get()) != 0) {
+        if (copy)
+            copy->PutBack(file.Get(), oldSize);
+        throw StreamWriteError();
+    }
+    if (copy)
+        copy->Remove();
+    if (!file.Close())
+        throw StreamWriteError();
+}
+
 // The prefix of the temporary files a save writes beside its target, followed by six
 // random characters; the name is short whatever the target's, and taken only when free.
 constexpr char kTemporaryName[] = ".kvarnet-save-XXXXXX";
@@ -243,10 +438,12 @@ Replaced ReplaceSafely(const std::string& target, const std::string& path,
 } // namespace
 
 // How the file is replaced is decided here and only here: a new file and an ordinary file
-// that may be are replaced whole; a device is written as it is; an ordinary file that would
-// not stay the same file if replaced is written in place.
+// that may be are replaced whole; a character device is written as it is; an ordinary file
+// that would not stay the same file if replaced is written in place; anything else (a pipe,
+// a socket) is refused before anything is written.
 void ReplaceFile(const std::string& path, const FileContent& content) {
-    const FileSizeSignalIgnored fileSizeLimitFailsWrites;
+    const SignalIgnored fileSizeLimitFailsWrites(SIGXFSZ);
+    const SignalIgnored lostReaderFailsWrites(SIGPIPE);
     const std::string target = ResolvedPath(path);
     struct stat info {};
     if (::stat(target.c_str(), &info) != 0) {
@@ -255,15 +452,19 @@ void ReplaceFile(const std::string& path, const FileContent& content) {
         ReplaceSafely(target, path, content, nullptr);
         return;
     }
-    if (!S_ISREG(info.st_mode)) {
+    if (S_ISDIR(info.st_mode))
+        throw CannotCreateFileError(path, EISDIR);
+    if (S_ISCHR(info.st_mode)) {
         WriteDevice(target, path, content);
         return;
     }
+    if (!S_ISREG(info.st_mode))
+        throw NotAFileToSaveError(path);
     if (::access(target.c_str(), W_OK) != 0)
         throw CannotCreateFileError(path, errno);
     // A file with several names stays one file only when written in place.
     if (info.st_nlink > 1 || ReplaceSafely(target, path, content, &info) == Replaced::NotPossible)
-        WriteInPlace(target, path, content);
+        WriteInPlace(target, path, content, true);
 }
 
 } // namespace kvarnet

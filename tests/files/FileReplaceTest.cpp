@@ -9,7 +9,6 @@
 #include "FolderTest.h"
 
 #include <algorithm>
-#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -17,12 +16,15 @@
 #include <pwd.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
-#include <thread>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace kvarnet {
 namespace {
@@ -160,39 +162,60 @@ TEST_F(FileReplaceTest, LongestNames) {
     EXPECT_EQ(FilesInFolder(), 2u);
 }
 
-// Content whose writing stops for good after its first piece.
-class Stalling final : public FileContent {
+// Content whose writing stops after its first piece: for good, once it has told `started`
+// (a pipe's end), or by failing.
+class Stopping final : public FileContent {
 public:
+    explicit Stopping(int started) : started_(started) {}
     std::uint64_t Size() const override { return 2 * first_.size(); }
     bool WriteTo(const ByteWriter& write) const override {
-        if (!write(first_.data(), first_.size()))
+        if (!write(first_.data(), first_.size()) || started_ < 0)
             return false;
+        (void)::write(started_, "s", 1);
         for (;;)
             ::pause();
     }
 
 private:
+    int started_;
     Bytes first_ = Numbered(1000);
 };
 
-// What a replace that is killed half-way leaves behind is recognisably the program's.
-TEST_F(FileReplaceTest, KilledReplaceLeavesANamedTemporaryFile) {
-    Write(Path("big.bmp"), Bytes(5, 'x'));
+// Replaces the file at `path` in a child process and kills the child once the first piece
+// of the new content is written.
+void KillReplaceHalfWay(const std::string& path) {
+    int started[2] = {-1, -1};
+    ASSERT_EQ(::pipe(started), 0);
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+        ::close(started[0]);
         ::alarm(20);
-        ReplaceFile(Path("big.bmp"), Stalling());
+        ReplaceFile(path, Stopping(started[1]));
         std::_Exit(1);
     }
-    const auto start = std::chrono::steady_clock::now();
-    while (FilesInFolder() < 2 &&
-           std::chrono::steady_clock::now() - start < std::chrono::seconds(20))
-        std::this_thread::yield();
+    ::close(started[1]);
+    char byte = 0;
+    EXPECT_EQ(::read(started[0], &byte, 1), 1);
+    ::close(started[0]);
     ::kill(child, SIGKILL);
     ::waitpid(child, nullptr, 0);
-    EXPECT_EQ(FilesInFolder(), 2u);
+}
+
+// A replace that is killed half-way leaves the old file as it was and nothing beside it where
+// the file system makes files without a name; elsewhere a temporary file that is
+// recognisably the program's.
+TEST_F(FileReplaceTest, KilledReplaceLeavesNothingBehind) {
+    Write(Path("big.bmp"), Bytes(5, 'x'));
+    KillReplaceHalfWay(Path("big.bmp"));
     EXPECT_EQ(Read(Path("big.bmp")), Bytes(5, 'x'));
+    const int unnamed = ::open(folder_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (unnamed >= 0) {
+        ::close(unnamed);
+        EXPECT_EQ(FilesInFolder(), 1u);
+        return;
+    }
+    EXPECT_EQ(FilesInFolder(), 2u);
     for (const auto& entry : fs::directory_iterator(folder_)) {
         const std::string name = entry.path().filename().string();
         if (name != "big.bmp") {
@@ -200,6 +223,29 @@ TEST_F(FileReplaceTest, KilledReplaceLeavesANamedTemporaryFile) {
             EXPECT_EQ(name.size(), std::strlen(".kvarnet-save-XXXXXX")) << name;
         }
     }
+}
+
+// While a file is written in place, its old content stays in a copy beside it: a save killed
+// half-way leaves it there, and one that fails puts it back and leaves nothing.
+TEST_F(FileReplaceTest, WriteInPlaceKeepsTheOldContentUntilDone) {
+    const Bytes old(3000, 'o');
+    Write(Path("a.bmp"), old);
+    fs::create_hard_link(Path("a.bmp"), Path("b.bmp"));
+    EXPECT_EQ(ErrorOf([&] { ReplaceFile(Path("a.bmp"), Stopping(-1)); }), "Stream write error");
+    EXPECT_EQ(Read(Path("b.bmp")), old);
+    EXPECT_EQ(FilesInFolder(), 2u);
+
+    KillReplaceHalfWay(Path("a.bmp"));
+    EXPECT_FALSE(Read(Path("b.bmp")) == old) << "not written in place";
+    std::vector<std::string> copies;
+    for (const auto& entry : fs::directory_iterator(folder_))
+        if (entry.path().filename().string().rfind(".kvarnet-old-", 0) == 0)
+            copies.push_back(entry.path().string());
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(Read(copies.front()), old);
+    EXPECT_EQ(fs::path(copies.front()).filename().string().size(),
+              std::strlen(".kvarnet-old-XXXXXX"));
+    EXPECT_EQ(FilesInFolder(), 3u);
 }
 
 // Under a limit on the size of the files it may write, a replace fails as on a full disk: the
@@ -225,25 +271,37 @@ TEST_F(FileReplaceTest, FileSizeLimitFailsTheReplaceAndTheProgramGoesOn) {
     EXPECT_EQ(FilesInFolder(), 1u);
 }
 
-// A pipe nobody reads from is refused as a target at once; one with a reader gets the
-// content.
-TEST_F(FileReplaceTest, PipeNeverWaits) {
-    const Bytes fresh = Numbered(900);
+// A target that is neither a plain file nor a device is refused at once, as Open refuses it,
+// before anything is written: a pipe with or without a reader (one that never reads would
+// hold the save for ever, one that leaves half-way would end the program), also through a
+// link, and a socket. Each stays as it was.
+TEST_F(FileReplaceTest, PipesAndSocketsAreRefused) {
     ASSERT_EQ(::mkfifo(Path("pipe.bmp").c_str(), 0600), 0);
+    fs::create_symlink(Path("pipe.bmp"), Path("link.bmp"));
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(Path("socket.bmp").size(), sizeof address.sun_path);
+    std::strcpy(address.sun_path, Path("socket.bmp").c_str());
+    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    const auto refusal = [this](const char* name) {
+        return "Cannot create file \"" + Path(name) + "\". Not a regular file";
+    };
     ::alarm(20);
-    EXPECT_EQ(ErrorOf([&] { ReplaceFile(Path("pipe.bmp"), Pieces(fresh)); }),
-              "Cannot create file \"" + Path("pipe.bmp") + "\". " + std::strerror(ENXIO));
+    for (const char* name : {"pipe.bmp", "link.bmp", "socket.bmp"})
+        EXPECT_EQ(ErrorOf([&] { ReplaceFile(Path(name), Pieces(Numbered(900))); }), refusal(name));
     const int reader = ::open(Path("pipe.bmp").c_str(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader, 0);
-    ReplaceFile(Path("pipe.bmp"), Pieces(fresh, 300));
+    EXPECT_EQ(ErrorOf([&] { ReplaceFile(Path("pipe.bmp"), Pieces(Numbered(900))); }),
+              refusal("pipe.bmp"));
     ::alarm(0);
-    Bytes got(2000);
-    const ssize_t size = ::read(reader, got.data(), got.size());
+    char byte = 0;
+    EXPECT_EQ(::read(reader, &byte, 1), 0);
     ::close(reader);
-    ASSERT_GT(size, 0);
-    got.resize(static_cast<std::size_t>(size));
-    EXPECT_EQ(got, fresh);
+    ::close(listener);
     EXPECT_TRUE(fs::is_fifo(Path("pipe.bmp")));
+    EXPECT_TRUE(fs::is_socket(Path("socket.bmp")));
 }
 
 // A bind-mounted file cannot be renamed over: it is written in place.
@@ -277,13 +335,16 @@ protected:
         nobodyGroup_ = nobody->pw_gid;
         FileReplaceTest::SetUp();
     }
-    // The error message of a replace by nobody, "" on success.
-    std::string ReplaceAsNobody(const std::string& path) const {
+    // The error message of a replace by nobody with `copies` of kText, under a limit of
+    // `limit` bytes on the size of the files it writes where one is given; "" on success.
+    std::string ReplaceAsNobody(const std::string& path, std::size_t copies = 1,
+                                const std::string& limit = {}) const {
         const std::string out = Path("../kvarnet-replace-output-" + std::to_string(::getpid()));
         const std::string command = "setpriv --reuid=" + std::to_string(nobody_) +
                                     " --regid=" + std::to_string(nobodyGroup_) +
                                     " --clear-groups " KVARNET_REPLACE_FILE " '" + path + "' '" +
-                                    kText + "' > '" + out + "'";
+                                    kText + "' " + std::to_string(copies) + " " + limit + " > '" +
+                                    out + "'";
         const int status = ::system(command.c_str());
         std::string message;
         {
@@ -346,6 +407,105 @@ INSTANTIATE_TEST_SUITE_P(
                                                fs::perms::group_exec | fs::perms::others_read |
                                                fs::perms::others_exec},
                     FolderCase{"sticky", fs::perms::all | fs::perms::sticky_bit}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The three reasons for writing a file in place: it has a second name; it belongs to another
+// user and is writable through its group; its folder cannot be written by the saver.
+enum class InPlace : std::uint8_t { SecondName, GroupWritable, ReadOnlyFolder };
+
+// What runs short part-way through the write: the disk, or the file-size limit.
+enum class Shortage : std::uint8_t { FullDisk, SizeLimit };
+
+struct InPlaceCase {
+    const char* name;
+    InPlace reason;
+    Shortage shortage;
+};
+
+void PrintTo(const InPlaceCase& inPlace, std::ostream* out) {
+    *out << inPlace.name;
+}
+
+class InPlaceFailure : public ReplaceAsAnotherUser,
+                       public testing::WithParamInterface<InPlaceCase> {
+protected:
+    void TearDown() override {
+        if (mounted_)
+            ::umount2(Path("disk").c_str(), MNT_DETACH);
+        ReplaceAsAnotherUser::TearDown();
+    }
+
+    bool mounted_ = false;
+};
+
+// A write in place that runs out of room fails before the first byte of the old file is
+// overwritten: the old file keeps its length and content, and nothing is left beside it.
+// The new content is twice the old one's length; the disk has room for less than the
+// difference, the limit lies between the two lengths.
+TEST_P(InPlaceFailure, LeavesTheOldFileIntact) {
+    constexpr std::size_t kOldSize = 300 * 1000;
+    constexpr std::size_t kCopies = 2 * kOldSize / (sizeof kText - 1);
+    std::string folder = folder_.string();
+    if (GetParam().shortage == Shortage::FullDisk) {
+        fs::create_directory(Path("disk"));
+        if (::mount("tmpfs", Path("disk").c_str(), "tmpfs", 0, "size=1m,mode=0755") != 0)
+            GTEST_SKIP() << "no tmpfs mounts here: " << std::strerror(errno);
+        mounted_ = true;
+        folder = Path("disk");
+    }
+    fs::permissions(folder, GetParam().reason == InPlace::ReadOnlyFolder
+                                ? fs::perms::owner_all | fs::perms::group_read |
+                                      fs::perms::group_exec | fs::perms::others_read |
+                                      fs::perms::others_exec
+                                : fs::perms::all);
+    const std::string target = folder + "/old.bmp";
+    const Bytes old = Numbered(kOldSize);
+    Write(target, old);
+    switch (GetParam().reason) {
+    case InPlace::SecondName:
+        ASSERT_EQ(::chown(target.c_str(), nobody_, nobodyGroup_), 0);
+        fs::create_hard_link(target, folder + "/second.bmp");
+        break;
+    case InPlace::GroupWritable:
+        ASSERT_EQ(::chown(target.c_str(), 0, nobodyGroup_), 0);
+        fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write |
+                                    fs::perms::group_read | fs::perms::group_write);
+        break;
+    case InPlace::ReadOnlyFolder:
+        fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write |
+                                    fs::perms::group_read | fs::perms::group_write |
+                                    fs::perms::others_read | fs::perms::others_write);
+        break;
+    }
+    std::string limit;
+    if (GetParam().shortage == Shortage::FullDisk) {
+        struct statvfs disk {};
+        ASSERT_EQ(::statvfs(folder.c_str(), &disk), 0);
+        const std::uint64_t room = std::uint64_t{disk.f_bavail} * disk.f_frsize;
+        ASSERT_GT(room, kOldSize / 2);
+        Write(folder + "/filler", Bytes(room - kOldSize / 2, 'f'));
+    } else {
+        limit = std::to_string(kOldSize * 3 / 2);
+    }
+    const std::size_t filesBefore =
+        fs::hard_link_count(target) + (GetParam().shortage == Shortage::FullDisk ? 1 : 0);
+
+    EXPECT_EQ(ReplaceAsNobody(target, kCopies, limit), "Stream write error");
+    EXPECT_TRUE(Read(target) == old) << "the old file changed";
+    EXPECT_EQ(static_cast<std::size_t>(
+                  std::distance(fs::directory_iterator(folder), fs::directory_iterator())),
+              filesBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Case, InPlaceFailure,
+    testing::Values(
+        InPlaceCase{"secondNameFullDisk", InPlace::SecondName, Shortage::FullDisk},
+        InPlaceCase{"groupWritableFullDisk", InPlace::GroupWritable, Shortage::FullDisk},
+        InPlaceCase{"readOnlyFolderFullDisk", InPlace::ReadOnlyFolder, Shortage::FullDisk},
+        InPlaceCase{"secondNameSizeLimit", InPlace::SecondName, Shortage::SizeLimit},
+        InPlaceCase{"groupWritableSizeLimit", InPlace::GroupWritable, Shortage::SizeLimit},
+        InPlaceCase{"readOnlyFolderSizeLimit", InPlace::ReadOnlyFolder, Shortage::SizeLimit}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Root's own replace of another user's file keeps that user as the owner.
