@@ -13,8 +13,11 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <memory>
 #include <optional>
+#include <sys/ioctl.h>
+#include <sys/random.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -384,28 +387,75 @@ void WriteInPlace(const std::string& target, const std::string& path, const File
 // random characters; the name is short whatever the target's, and taken only when free.
 constexpr char kTemporaryName[] = ".kvarnet-save-XXXXXX";
 
+// Gives the file `fd`, made without a name, the name `name`; false with errno set when it
+// cannot have it (EEXIST: the name is taken). Through /proc where it is mounted, otherwise
+// by the descriptor itself, which needs the privilege to do so.
+bool LinkUnnamed(int fd, const std::string& name) {
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+        return true;
+    if (errno == EEXIST)
+        return false;
+    return ::linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0;
+}
+
+// Gives the file `fd`, made without a name, a free temporary name in `folder` (kTemporaryName);
+// the name, or "" with errno set when it can have none.
+std::string LinkTemporaryName(int fd, const std::string& folder) {
+    static constexpr char kLetters[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    for (int tries = 0; tries < 100; ++tries) {
+        std::string name = folder + kTemporaryName;
+        std::array<std::uint8_t, 6> random{};
+        if (::getrandom(random.data(), random.size(), 0) != static_cast<ssize_t>(random.size()))
+            return {};
+        for (std::size_t i = 0; i < random.size(); ++i)
+            name[name.size() - random.size() + i] = kLetters[random[i] % (sizeof kLetters - 1)];
+        if (LinkUnnamed(fd, name))
+            return name;
+        if (errno != EEXIST)
+            return {};
+    }
+    return {};
+}
+
 enum class Replaced { Done, NotPossible };
 
-// Writes the content to a temporary file beside `target` and puts it in the target's place
-// once all of it is on disk. For an existing target (`old` not null), the new file first
-// takes the old one's owner, group, mode and extended attributes; NotPossible, with nothing
-// left behind, when the folder takes no new file or any of these cannot be given.
+// Writes the content to a new file beside `target` and puts it in the target's place once all
+// of it is on disk. The new file is made without a name where the file system allows it, so
+// that a save killed half-way leaves nothing behind; it is named only once written, a new
+// target by its own name at once, an existing one by a temporary name that the target's
+// takes over straight away. Elsewhere, or where a file without a name cannot be given one, it
+// is written under a temporary name (kTemporaryName). For an existing target (`old` not
+// null), the new file first takes the old one's owner, group, mode and extended attributes;
+// NotPossible, with nothing left behind, when the folder takes no new file or any of these
+// cannot be given.
 Replaced ReplaceSafely(const std::string& target, const std::string& path,
-                       const FileContent& content, const struct stat* old) {
-    std::string temporary = SplitPath(target).first + kTemporaryName;
-    FileDescriptor file(::mkostemp(temporary.data(), O_CLOEXEC));
-    if (file.Get() < 0) {
-        if (old)
-            return Replaced::NotPossible;
-        throw CannotCreateFileError(path, errno);
-    }
+                       const FileContent& content, const struct stat* old,
+                       bool withoutName = true) {
+    const std::string folder = SplitPath(target).first;
+    FileDescriptor file(withoutName ? ::open(folder.empty() ? "." : folder.c_str(),
+                                             O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600)
+                                    : -1);
+    std::string temporary;
     struct Remover {
         const std::string* name;
         ~Remover() {
-            if (name)
+            if (name && !name->empty())
                 ::unlink(name->c_str());
         }
     } remover{&temporary};
+    if (file.Get() < 0) {
+        withoutName = false;
+        temporary = folder + kTemporaryName;
+        file.Reset(::mkostemp(temporary.data(), O_CLOEXEC));
+        if (file.Get() < 0) {
+            temporary.clear();
+            if (old)
+                return Replaced::NotPossible;
+            throw CannotCreateFileError(path, errno);
+        }
+    }
 
     if (old) {
         struct stat made {};
@@ -422,7 +472,22 @@ Replaced ReplaceSafely(const std::string& target, const std::string& path,
         throw CannotCreateFileError(path, errno);
     }
 
-    if (!WriteAll(file.Get(), content) || ::fsync(file.Get()) != 0 || !file.Close())
+    if (!WriteAll(file.Get(), content) || ::fsync(file.Get()) != 0)
+        throw StreamWriteError();
+    if (withoutName) {
+        if (!old && LinkUnnamed(file.Get(), target)) {
+            temporary = target;
+            if (!file.Close())
+                throw StreamWriteError();
+            temporary.clear();
+            return Replaced::Done;
+        }
+        temporary = LinkTemporaryName(file.Get(), folder);
+        // No way to name a file made without one here: written again under a name.
+        if (temporary.empty())
+            return ReplaceSafely(target, path, content, old, false);
+    }
+    if (!file.Close())
         throw StreamWriteError();
     if (::rename(temporary.c_str(), target.c_str()) != 0) {
         // A mount point (a bind-mounted file), a folder whose sticky bit keeps others' files:
@@ -431,8 +496,19 @@ Replaced ReplaceSafely(const std::string& target, const std::string& path,
             return Replaced::NotPossible;
         throw CannotCreateFileError(path, errno);
     }
-    remover.name = nullptr;
+    temporary.clear();
     return Replaced::Done;
+}
+
+// True when the folder `folder` ("" for the current one) is append-only: files may be added
+// to it but none removed or renamed, so that nothing written beside a file could take its
+// place or be taken away again.
+bool AppendOnlyFolder(const std::string& folder) {
+    const FileDescriptor opened(
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    int flags = 0;
+    return opened.Get() >= 0 && ::ioctl(opened.Get(), FS_IOC_GETFLAGS, &flags) == 0 &&
+           (flags & FS_APPEND_FL) != 0;
 }
 
 } // namespace
@@ -462,9 +538,13 @@ void ReplaceFile(const std::string& path, const FileContent& content) {
         throw NotAFileToSaveError(path);
     if (::access(target.c_str(), W_OK) != 0)
         throw CannotCreateFileError(path, errno);
-    // A file with several names stays one file only when written in place.
-    if (info.st_nlink > 1 || ReplaceSafely(target, path, content, &info) == Replaced::NotPossible)
-        WriteInPlace(target, path, content, true);
+    // A file with several names stays one file only when written in place. In an append-only
+    // folder nothing can take the file's place, and nothing made beside it could be removed
+    // again: it is written in place before anything is made there, and without a copy.
+    const bool appendOnly = AppendOnlyFolder(SplitPath(target).first);
+    if (info.st_nlink > 1 || appendOnly ||
+        ReplaceSafely(target, path, content, &info) == Replaced::NotPossible)
+        WriteInPlace(target, path, content, !appendOnly);
 }
 
 } // namespace kvarnet

@@ -13,7 +13,9 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <pwd.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -316,6 +318,79 @@ TEST_F(FileReplaceTest, BindMountedFile) {
     ::umount(Path("mounted.bmp").c_str());
     EXPECT_EQ(error, "(no error)");
     EXPECT_EQ(Read(Path("source.bmp")), Numbered(2500));
+}
+
+// A folder on a file system of its own, mounted for the test, that is append-only: files
+// may be added to it but none removed or renamed. A small tmpfs, or where tmpfs takes no such
+// flag, an ext4 image; skipped where neither can be had (not root, no mkfs.ext4).
+class AppendOnlyFolderTest : public FileReplaceTest {
+protected:
+    void SetUp() override {
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "needs root to mount a file system";
+        FileReplaceTest::SetUp();
+        fs::create_directory(Path("disk"));
+        if (::mount("tmpfs", Path("disk").c_str(), "tmpfs", 0, "size=1m") == 0 &&
+            SetAppendOnly(true))
+            return;
+        ::umount2(Path("disk").c_str(), MNT_DETACH);
+        const std::string image = Path("disk.img");
+        const std::string command = "truncate -s 4M '" + image + "' && mkfs.ext4 -q -F '" + image +
+                                    "' 2>/dev/null && mount -o loop '" + image + "' '" +
+                                    Path("disk") + "' 2>/dev/null";
+        if (::system(command.c_str()) != 0)
+            GTEST_SKIP() << "neither tmpfs nor an ext4 image takes the append-only flag here";
+        if (!SetAppendOnly(true))
+            GTEST_SKIP() << "no append-only folders here: " << std::strerror(errno);
+    }
+    void TearDown() override {
+        SetAppendOnly(false);
+        ::umount2(Path("disk").c_str(), MNT_DETACH);
+        FileReplaceTest::TearDown();
+    }
+
+    std::string Folder() const { return Path("disk/folder"); }
+    std::size_t FilesInFolder() const {
+        return static_cast<std::size_t>(
+            std::distance(fs::directory_iterator(Folder()), fs::directory_iterator()));
+    }
+
+private:
+    bool SetAppendOnly(bool on) const {
+        std::error_code ignored;
+        fs::create_directory(Folder(), ignored);
+        const int folder = ::open(Folder().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (folder < 0)
+            return false;
+        int flags = 0;
+        bool set = ::ioctl(folder, FS_IOC_GETFLAGS, &flags) == 0;
+        if (set) {
+            flags = on ? flags | FS_APPEND_FL : flags & ~FS_APPEND_FL;
+            set = ::ioctl(folder, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+        ::close(folder);
+        return set;
+    }
+};
+
+// In an append-only folder the file is written in place, and nothing is made beside it that
+// could not be removed again; a new file is made there too.
+TEST_F(AppendOnlyFolderTest, WritesInPlaceAndLeavesNothingBehind) {
+    const std::string target = Folder() + "/old.bmp";
+    Write(target, Bytes(5, 'x'));
+    struct stat before {};
+    ASSERT_EQ(::stat(target.c_str(), &before), 0);
+    EXPECT_EQ(ErrorOf([&] { ReplaceFile(target, Pieces(Numbered(2500))); }), "(no error)");
+    EXPECT_EQ(Read(target), Numbered(2500));
+    struct stat info {};
+    ASSERT_EQ(::stat(target.c_str(), &info), 0);
+    EXPECT_EQ(info.st_ino, before.st_ino);
+    EXPECT_EQ(FilesInFolder(), 1u);
+
+    EXPECT_EQ(ErrorOf([&] { ReplaceFile(Folder() + "/new.bmp", Pieces(Numbered(3000))); }),
+              "(no error)");
+    EXPECT_EQ(Read(Folder() + "/new.bmp"), Numbered(3000));
+    EXPECT_EQ(FilesInFolder(), 2u);
 }
 
 // Replaces by another user: `nobody`, through setpriv, when the tests run as root.
