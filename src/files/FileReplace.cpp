@@ -476,11 +476,10 @@ Replaced ReplaceSafely(const std::string& target, const std::string& path,
         throw StreamWriteError();
     if (withoutName) {
         if (!old && LinkUnnamed(file.Get(), target)) {
-            temporary = target;
-            if (!file.Close())
-                throw StreamWriteError();
-            temporary.clear();
-            return Replaced::Done;
+            if (file.Close())
+                return Replaced::Done;
+            ::unlink(target.c_str());
+            throw StreamWriteError();
         }
         temporary = LinkTemporaryName(file.Get(), folder);
         // No way to name a file made without one here: written again under a name.

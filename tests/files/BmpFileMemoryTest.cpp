@@ -81,6 +81,27 @@ INSTANTIATE_TEST_SUITE_P(Allocation, OpenOutOfMemory,
                                          MemoryCase{"picture", 600, 1200 * 1000}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The bytes of a file that does not fit in memory (bmpconv info reads them so): the system
+// error of code 12, not an exception of the library's own.
+TEST(ReadFileBytesMemory, GivesTheSystemErrorOfCode12) {
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("kvarnet-bytes-" + std::to_string(::getpid()) + ".bmp"))
+                                 .string();
+    std::ofstream(path, std::ios::binary) << std::string(100 * 1000, 'b');
+    std::string message = "(no error)";
+    FailAllocationsFrom(50 * 1000);
+    try {
+        (void)ReadFileBytes(path);
+    } catch (const Error& error) {
+        message = error.what();
+    } catch (const std::exception& error) {
+        message = std::string("other: ") + error.what();
+    }
+    FailAllocationsFrom(0);
+    std::filesystem::remove(path);
+    EXPECT_EQ(message, "System Error.  Code: 12.\r\n" + std::string(std::strerror(ENOMEM)));
+}
+
 // An uncompressed file is read a piece at a time, never whole: a 32-bit picture of 300 × 300
 // opens while no block as large as its file can be had, though its own pixels take only the
 // 54 bytes of the headers less. A file with padding after its pixels opens the same way.
