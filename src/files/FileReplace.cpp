@@ -301,6 +301,43 @@ bool CopyAttributes(const std::string& original, int fd) {
     return true;
 }
 
+// The prefix of the temporary files a save writes beside its target, followed by six
+// random characters; the name is short whatever the target's, and taken only when free.
+constexpr char kTemporaryName[] = ".kvarnet-save-XXXXXX";
+
+// Gives the file `fd`, made without a name, the name `name`; false with errno set when it
+// cannot have it (EEXIST: the name is taken). Through /proc where it is mounted, otherwise
+// by the descriptor itself, which needs the privilege to do so.
+bool LinkUnnamed(int fd, const std::string& name) {
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+        return true;
+    if (errno == EEXIST)
+        return false;
+    return ::linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0;
+}
+
+// Gives the file `fd`, made without a name, a free name in `folder` after `pattern`, whose last
+// six characters are replaced by random ones; the name, or "" with errno set when it can have
+// none.
+std::string LinkTemporaryName(int fd, const std::string& folder, const char* pattern) {
+    static constexpr char kLetters[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    for (int tries = 0; tries < 100; ++tries) {
+        std::string name = folder + pattern;
+        std::array<std::uint8_t, 6> random{};
+        if (::getrandom(random.data(), random.size(), 0) != static_cast<ssize_t>(random.size()))
+            return {};
+        for (std::size_t i = 0; i < random.size(); ++i)
+            name[name.size() - random.size() + i] = kLetters[random[i] % (sizeof kLetters - 1)];
+        if (LinkUnnamed(fd, name))
+            return name;
+        if (errno != EEXIST)
+            return {};
+    }
+    return {};
+}
+
 // The prefix of the copy of a file's old content that a write in place keeps beside it,
 // followed by six random characters.
 constexpr char kOldCopyName[] = ".kvarnet-old-XXXXXX";
@@ -311,12 +348,25 @@ constexpr char kOldCopyName[] = ".kvarnet-old-XXXXXX";
 // the save then goes on without one.
 class OldCopy {
 public:
+    // The copy is made without a name where the file system allows it and named only once
+    // complete, so that a save killed while copying leaves no part copy that could be taken
+    // for the old content.
     OldCopy(const std::string& folder, int original, std::uint64_t size)
-        : name_(folder + kOldCopyName), file_(::mkostemp(name_.data(), O_CLOEXEC)) {
-        if (file_.Get() < 0)
-            name_.clear();
-        else if (!CopyBytes(original, file_.Get(), size) || ::fsync(file_.Get()) != 0)
+        : file_(
+              ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600)) {
+        const bool withoutName = file_.Get() >= 0;
+        if (!withoutName) {
+            name_ = folder + kOldCopyName;
+            file_.Reset(::mkostemp(name_.data(), O_CLOEXEC));
+            if (file_.Get() < 0) {
+                name_.clear();
+                return;
+            }
+        }
+        if (!CopyBytes(original, file_.Get(), size) || ::fsync(file_.Get()) != 0)
             Remove();
+        else if (withoutName)
+            name_ = LinkTemporaryName(file_.Get(), folder, kOldCopyName);
     }
     OldCopy(const OldCopy&) = delete;
     OldCopy& operator=(const OldCopy&) = delete;
@@ -325,9 +375,10 @@ public:
     ~OldCopy() = default;
 
     // Puts the old content back as the whole of `file`, `size` bytes, and removes the copy;
-    // false, the copy staying, when there is none or that fails.
+    // false, the copy staying, when there is none or that fails. A copy that could not be
+    // named serves here all the same.
     bool PutBack(int file, std::uint64_t size) {
-        if (name_.empty() || !CopyBytes(file_.Get(), file, size) ||
+        if (file_.Get() < 0 || !CopyBytes(file_.Get(), file, size) ||
             ::ftruncate(file, static_cast<off_t>(size)) != 0 || ::fsync(file) != 0)
             return false;
         Remove();
@@ -381,42 +432,6 @@ void WriteInPlace(const std::string& target, const std::string& path, const File
         copy->Remove();
     if (!file.Close())
         throw StreamWriteError();
-}
-
-// The prefix of the temporary files a save writes beside its target, followed by six
-// random characters; the name is short whatever the target's, and taken only when free.
-constexpr char kTemporaryName[] = ".kvarnet-save-XXXXXX";
-
-// Gives the file `fd`, made without a name, the name `name`; false with errno set when it
-// cannot have it (EEXIST: the name is taken). Through /proc where it is mounted, otherwise
-// by the descriptor itself, which needs the privilege to do so.
-bool LinkUnnamed(int fd, const std::string& name) {
-    const std::string self = "/proc/self/fd/" + std::to_string(fd);
-    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
-        return true;
-    if (errno == EEXIST)
-        return false;
-    return ::linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0;
-}
-
-// Gives the file `fd`, made without a name, a free temporary name in `folder` (kTemporaryName);
-// the name, or "" with errno set when it can have none.
-std::string LinkTemporaryName(int fd, const std::string& folder) {
-    static constexpr char kLetters[] =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    for (int tries = 0; tries < 100; ++tries) {
-        std::string name = folder + kTemporaryName;
-        std::array<std::uint8_t, 6> random{};
-        if (::getrandom(random.data(), random.size(), 0) != static_cast<ssize_t>(random.size()))
-            return {};
-        for (std::size_t i = 0; i < random.size(); ++i)
-            name[name.size() - random.size() + i] = kLetters[random[i] % (sizeof kLetters - 1)];
-        if (LinkUnnamed(fd, name))
-            return name;
-        if (errno != EEXIST)
-            return {};
-    }
-    return {};
 }
 
 enum class Replaced { Done, NotPossible };
@@ -481,7 +496,7 @@ Replaced ReplaceSafely(const std::string& target, const std::string& path,
             ::unlink(target.c_str());
             throw StreamWriteError();
         }
-        temporary = LinkTemporaryName(file.Get(), folder);
+        temporary = LinkTemporaryName(file.Get(), folder, kTemporaryName);
         // No way to name a file made without one here: written again under a name.
         if (temporary.empty())
             return ReplaceSafely(target, path, content, old, false);
