@@ -98,14 +98,11 @@ void WriteDevice(const std::string& target, const std::string& path, const FileC
         throw StreamWriteError();
 }
 
-// Writes `size` zero bytes from `offset` on; false with errno set when not all of them could
-// be written.
-bool WriteZeros(int fd, std::uint64_t offset, std::uint64_t size) {
-    static constexpr std::uint8_t kZeros[64 * 1024] = {};
+// Writes all `size` bytes at `at` to the file at `offset`, leaving its position alone; false
+// with errno set when not all of them could be written.
+bool WriteAllAt(int fd, const std::uint8_t* at, std::size_t size, off_t offset) {
     while (size > 0) {
-        const std::size_t piece =
-            static_cast<std::size_t>(std::min<std::uint64_t>(size, sizeof kZeros));
-        const ssize_t put = ::pwrite(fd, kZeros, piece, static_cast<off_t>(offset));
+        const ssize_t put = ::pwrite(fd, at, size, offset);
         if (put < 0 && errno == EINTR)
             continue;
         if (put <= 0) {
@@ -113,8 +110,23 @@ bool WriteZeros(int fd, std::uint64_t offset, std::uint64_t size) {
                 errno = ENOSPC;
             return false;
         }
-        offset += static_cast<std::uint64_t>(put);
-        size -= static_cast<std::uint64_t>(put);
+        at += put;
+        size -= static_cast<std::size_t>(put);
+        offset += put;
+    }
+    return true;
+}
+
+// Writes `size` zero bytes from `offset` on; false with errno set when not all of them could
+// be written.
+bool WriteZeros(int fd, std::uint64_t offset, std::uint64_t size) {
+    static constexpr std::array<std::uint8_t, 64 * 1024> kZeros{};
+    while (size > 0) {
+        const auto piece = static_cast<std::size_t>(std::min<std::uint64_t>(size, kZeros.size()));
+        if (!WriteAllAt(fd, kZeros.data(), piece, static_cast<off_t>(offset)))
+            return false;
+        offset += piece;
+        size -= piece;
     }
     return true;
 }
@@ -171,19 +183,9 @@ bool CopyByReading(int from, off_t in, int to, off_t out, std::uint64_t size) {
                 errno = ENODATA;
             return false;
         }
-        for (ssize_t done = 0; done < got;) {
-            const ssize_t put =
-                ::pwrite(to, buffer.data() + done, static_cast<std::size_t>(got - done), out);
-            if (put < 0 && errno == EINTR)
-                continue;
-            if (put <= 0) {
-                if (put == 0)
-                    errno = ENOSPC;
-                return false;
-            }
-            done += put;
-            out += put;
-        }
+        if (!WriteAllAt(to, buffer.data(), static_cast<std::size_t>(got), out))
+            return false;
+        out += got;
         in += got;
         size -= static_cast<std::uint64_t>(got);
     }

@@ -488,8 +488,9 @@ INSTANTIATE_TEST_SUITE_P(
 // user and is writable through its group; its folder cannot be written by the saver.
 enum class InPlace : std::uint8_t { SecondName, GroupWritable, ReadOnlyFolder };
 
-// What runs short part-way through the write: the disk, or the file-size limit.
-enum class Shortage : std::uint8_t { FullDisk, SizeLimit };
+// What runs short part-way through the write: the disk (a tmpfs, which reserves room for a
+// file ahead, or an ext2 image, which does not), or the file-size limit.
+enum class Shortage : std::uint8_t { FullDisk, FullDiskWithoutReservation, SizeLimit };
 
 struct InPlaceCase {
     const char* name;
@@ -516,17 +517,29 @@ protected:
 // A write in place that runs out of room fails before the first byte of the old file is
 // overwritten: the old file keeps its length and content, and nothing is left beside it.
 // The new content is twice the old one's length; the disk has room for less than the
-// difference, the limit lies between the two lengths.
+// difference, the limit lies between the two lengths. Where the file system reserves no room
+// ahead, the part beyond the old end is written first and fails the same way.
 TEST_P(InPlaceFailure, LeavesTheOldFileIntact) {
     constexpr std::size_t kOldSize = 300 * 1000;
     constexpr std::size_t kCopies = 2 * kOldSize / (sizeof kText - 1);
     std::string folder = folder_.string();
-    if (GetParam().shortage == Shortage::FullDisk) {
+    const bool fullDisk = GetParam().shortage != Shortage::SizeLimit;
+    if (fullDisk) {
         fs::create_directory(Path("disk"));
-        if (::mount("tmpfs", Path("disk").c_str(), "tmpfs", 0, "size=1m,mode=0755") != 0)
+        folder = Path("disk");
+    }
+    if (GetParam().shortage == Shortage::FullDisk) {
+        if (::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=1m") != 0)
             GTEST_SKIP() << "no tmpfs mounts here: " << std::strerror(errno);
         mounted_ = true;
-        folder = Path("disk");
+    } else if (GetParam().shortage == Shortage::FullDiskWithoutReservation) {
+        const std::string image = Path("disk.img");
+        const std::string command = "truncate -s 2M '" + image + "' && mkfs.ext2 -q -F '" + image +
+                                    "' 2>/dev/null && mount -o loop '" + image + "' '" + folder +
+                                    "' 2>/dev/null";
+        if (::system(command.c_str()) != 0)
+            GTEST_SKIP() << "no ext2 image can be made and mounted here";
+        mounted_ = true;
     }
     fs::permissions(folder, GetParam().reason == InPlace::ReadOnlyFolder
                                 ? fs::perms::owner_all | fs::perms::group_read |
@@ -553,7 +566,7 @@ TEST_P(InPlaceFailure, LeavesTheOldFileIntact) {
         break;
     }
     std::string limit;
-    if (GetParam().shortage == Shortage::FullDisk) {
+    if (fullDisk) {
         struct statvfs disk {};
         ASSERT_EQ(::statvfs(folder.c_str(), &disk), 0);
         const std::uint64_t room = std::uint64_t{disk.f_bavail} * disk.f_frsize;
@@ -562,14 +575,14 @@ TEST_P(InPlaceFailure, LeavesTheOldFileIntact) {
     } else {
         limit = std::to_string(kOldSize * 3 / 2);
     }
-    const std::size_t filesBefore =
-        fs::hard_link_count(target) + (GetParam().shortage == Shortage::FullDisk ? 1 : 0);
+    const auto files = [&folder] {
+        return std::distance(fs::directory_iterator(folder), fs::directory_iterator());
+    };
+    const auto filesBefore = files();
 
     EXPECT_EQ(ReplaceAsNobody(target, kCopies, limit), "Stream write error");
     EXPECT_TRUE(Read(target) == old) << "the old file changed";
-    EXPECT_EQ(static_cast<std::size_t>(
-                  std::distance(fs::directory_iterator(folder), fs::directory_iterator())),
-              filesBefore);
+    EXPECT_EQ(files(), filesBefore);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -578,6 +591,12 @@ INSTANTIATE_TEST_SUITE_P(
         InPlaceCase{"secondNameFullDisk", InPlace::SecondName, Shortage::FullDisk},
         InPlaceCase{"groupWritableFullDisk", InPlace::GroupWritable, Shortage::FullDisk},
         InPlaceCase{"readOnlyFolderFullDisk", InPlace::ReadOnlyFolder, Shortage::FullDisk},
+        InPlaceCase{"secondNameFullDiskWithoutReservation", InPlace::SecondName,
+                    Shortage::FullDiskWithoutReservation},
+        InPlaceCase{"groupWritableFullDiskWithoutReservation", InPlace::GroupWritable,
+                    Shortage::FullDiskWithoutReservation},
+        InPlaceCase{"readOnlyFolderFullDiskWithoutReservation", InPlace::ReadOnlyFolder,
+                    Shortage::FullDiskWithoutReservation},
         InPlaceCase{"secondNameSizeLimit", InPlace::SecondName, Shortage::SizeLimit},
         InPlaceCase{"groupWritableSizeLimit", InPlace::GroupWritable, Shortage::SizeLimit},
         InPlaceCase{"readOnlyFolderSizeLimit", InPlace::ReadOnlyFolder, Shortage::SizeLimit}),
