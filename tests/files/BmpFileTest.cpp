@@ -17,9 +17,7 @@
 #include <csignal>
 #include <cstring>
 #include <string>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -144,13 +142,8 @@ TEST_F(BmpFileTest, SaveWritesThePicturesFile) {
 // device instead of being read without end, a socket, which cannot be opened, as what it is.
 TEST_F(BmpFileTest, OpenRefusesWhatIsNoPlainFile) {
     ASSERT_EQ(::mkfifo(Path("pipe.bmp").c_str(), 0600), 0);
-    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int listener = MakeSocket(Path("socket.bmp"));
     ASSERT_GE(listener, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    ASSERT_LT(Path("socket.bmp").size(), sizeof address.sun_path);
-    std::strcpy(address.sun_path, Path("socket.bmp").c_str());
-    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
     std::vector<std::string> paths = {Path("pipe.bmp"), Path("socket.bmp")};
     if (fs::exists("/dev/zero"))
         paths.push_back("/dev/zero");

@@ -18,10 +18,8 @@
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -280,13 +278,8 @@ TEST_F(FileReplaceTest, FileSizeLimitFailsTheReplaceAndTheProgramGoesOn) {
 TEST_F(FileReplaceTest, PipesAndSocketsAreRefused) {
     ASSERT_EQ(::mkfifo(Path("pipe.bmp").c_str(), 0600), 0);
     fs::create_symlink(Path("pipe.bmp"), Path("link.bmp"));
-    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int listener = MakeSocket(Path("socket.bmp"));
     ASSERT_GE(listener, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    ASSERT_LT(Path("socket.bmp").size(), sizeof address.sun_path);
-    std::strcpy(address.sun_path, Path("socket.bmp").c_str());
-    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
     const auto refusal = [this](const char* name) {
         return "Cannot create file \"" + Path(name) + "\". Not a regular file";
     };
