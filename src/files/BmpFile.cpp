@@ -9,6 +9,7 @@
 #include "files/FileErrors.h"
 #include "files/FileReplace.h"
 
+#include <array>
 #include <cerrno>
 #include <fcntl.h>
 #include <new>
@@ -47,16 +48,21 @@ std::size_t KnownSize(const struct stat& info) {
 // on past it: some files report a size of 0 and yet have content (those of /proc). Refused as
 // too large beyond kMaxBmpFileBytes.
 ByteBuffer ReadToEnd(int fd, const struct stat& info) {
-    constexpr std::size_t kPiece = 64 * 1024;
     ByteBuffer data(KnownSize(info));
-    std::size_t size = ReadInto(fd, data.data(), data.size());
-    while (size == data.size()) {
-        if (size > kMaxBmpFileBytes)
+    data.resize(ReadInto(fd, data.data(), data.size()));
+    if (data.size() < KnownSize(info))
+        return data;
+    // At the reported end: whatever follows is added a piece at a time, so that a file that
+    // ends there is not copied.
+    std::array<std::uint8_t, 4096> piece{};
+    for (;;) {
+        const std::size_t got = ReadInto(fd, piece.data(), piece.size());
+        if (got == 0)
+            break;
+        if (data.size() + got > kMaxBmpFileBytes)
             throw SystemError(EFBIG, FileDefect::FileTooLarge);
-        data.resize(size + kPiece);
-        size += ReadInto(fd, data.data() + size, kPiece);
+        data.insert(data.end(), piece.begin(), piece.begin() + static_cast<std::ptrdiff_t>(got));
     }
-    data.resize(size);
     return data;
 }
 

@@ -15,7 +15,6 @@
 #include "files/BmpEncoder.h"
 
 #include <csignal>
-#include <cstring>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
