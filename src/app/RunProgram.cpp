@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QResource>
+#include <csignal>
 
 namespace kvarnet {
 
@@ -36,6 +37,9 @@ QIcon ApplicationIcon() {
 
 int RunProgram(int& argc, char** argv, const std::function<void(TfrmMain&)>& beforeShow) {
     TApplication::ChooseWindowSystem();
+    // A write to a pipe whose reader has left (a save to a pipe, messages to a terminal's pipe
+    // that was closed) fails with EPIPE instead of the signal ending the program.
+    std::signal(SIGPIPE, SIG_IGN);
     TApplication app(argc, argv);
     TApplication::setWindowIcon(ApplicationIcon());
     TfrmMain frmMain;

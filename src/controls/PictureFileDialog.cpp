@@ -92,6 +92,11 @@ PictureFileDialog::PictureFileDialog(QWidget* parent, const QString& title, Acce
         grid->addWidget(pane, 0, grid->columnCount(), grid->rowCount(), 1);
 
     connect(this, &QFileDialog::currentChanged, this, &PictureFileDialog::SelectionChanged);
+    // The file the dialog accepted, as it decided on it when it closed. Its selection and name
+    // field are not asked again afterwards: they need not name that file any more (a pipe,
+    // which the list does not show, was reported to come back as its folder).
+    connect(this, &QFileDialog::fileSelected, this,
+            [this](const QString& file) { chosen_ = file; });
     connect(btnPreview, &QPushButton::clicked, this, &PictureFileDialog::ShowLarger);
     if (auto* files = findChild<QFileSystemModel*>())
         connect(files, &QFileSystemModel::directoryLoaded, this, &PictureFileDialog::FitColumns);
@@ -133,14 +138,12 @@ bool PictureFileDialog::Execute() {
         setDirectory(current.absolutePath());
     pending_ = current.isAbsolute() ? current.absoluteFilePath() : QString();
     selectFile(current.fileName());
+    chosen_.clear();
     const int result = exec();
     showing_ = false;
-    if (result != Accepted)
+    if (result != Accepted || chosen_.isEmpty())
         return false;
-    const QStringList files = selectedFiles();
-    if (files.isEmpty())
-        return false;
-    fileName_ = files.front();
+    fileName_ = chosen_;
     return true;
 }
 

@@ -65,6 +65,8 @@ private:
     void ShowLarger();
 
     QString fileName_;
+    // The file of the last accepted use, as the dialog accepted it.
+    QString chosen_;
     // Only the preview-sized picture is kept, with the size of the picture it shows.
     QImage preview_;
     QSize pictureSize_;

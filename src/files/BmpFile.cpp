@@ -9,6 +9,7 @@
 #include "files/FileErrors.h"
 #include "files/FileReplace.h"
 
+#include <array>
 #include <cerrno>
 #include <fcntl.h>
 #include <new>
@@ -43,11 +44,25 @@ std::size_t KnownSize(const struct stat& info) {
     return static_cast<std::size_t>(info.st_size);
 }
 
-// The file's bytes, read once into a buffer of the size the file has; a file that grows
-// meanwhile is read up to that size, one that shrinks up to its end.
-ByteBuffer ReadKnownSize(int fd, const struct stat& info) {
+// The file's bytes to its end, read straight into a buffer of the size the file reports and
+// on past it: some files report a size of 0 and yet have content (those of /proc). Refused as
+// too large beyond kMaxBmpFileBytes.
+ByteBuffer ReadToEnd(int fd, const struct stat& info) {
     ByteBuffer data(KnownSize(info));
     data.resize(ReadInto(fd, data.data(), data.size()));
+    if (data.size() < KnownSize(info))
+        return data;
+    // At the reported end: whatever follows is added a piece at a time, so that a file that
+    // ends there is not copied.
+    std::array<std::uint8_t, 4096> piece{};
+    for (;;) {
+        const std::size_t got = ReadInto(fd, piece.data(), piece.size());
+        if (got == 0)
+            break;
+        if (data.size() + got > kMaxBmpFileBytes)
+            throw SystemError(EFBIG, FileDefect::FileTooLarge);
+        data.insert(data.end(), piece.begin(), piece.begin() + static_cast<std::ptrdiff_t>(got));
+    }
     return data;
 }
 
@@ -55,8 +70,14 @@ ByteBuffer ReadKnownSize(int fd, const struct stat& info) {
 int OpenPlainFile(const std::string& path, struct stat& info) {
     // Not waiting for a writer when the path is a pipe: it is refused below.
     FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if (file.Get() < 0)
-        throw CannotOpenFileError(path, errno);
+    if (file.Get() < 0) {
+        // A socket cannot be opened at all; it is refused as what it is.
+        const int reason = errno;
+        struct stat named {};
+        if (::stat(path.c_str(), &named) == 0 && S_ISSOCK(named.st_mode))
+            throw NotAFileError(path);
+        throw CannotOpenFileError(path, reason);
+    }
     if (::fstat(file.Get(), &info) != 0)
         throw CannotOpenFileError(path, errno);
     if (S_ISDIR(info.st_mode))
@@ -82,17 +103,27 @@ private:
 } // namespace
 
 ByteBuffer ReadFileBytes(const std::string& path) {
-    struct stat info {};
-    FileDescriptor file(OpenPlainFile(path, info));
-    ByteBuffer data = ReadKnownSize(file.Get(), info);
-    file.Close();
-    return data;
+    try {
+        struct stat info {};
+        FileDescriptor file(OpenPlainFile(path, info));
+        ByteBuffer data = ReadToEnd(file.Get(), info);
+        file.Close();
+        return data;
+    } catch (const std::bad_alloc&) {
+        throw SystemError(ENOMEM, FileDefect::OutOfMemory);
+    }
 }
 
 TBitmap ReadBmpFile(const std::string& path) {
     try {
         struct stat info {};
         FileDescriptor file(OpenPlainFile(path, info));
+        // A file that reports no size may yet have content, which is read whole.
+        if (info.st_size == 0) {
+            const ByteBuffer content = ReadToEnd(file.Get(), info);
+            file.Close();
+            return DecodeBmp(content);
+        }
         TBitmap picture = DecodeBmp(KnownSize(info), [&file](std::uint8_t* into, std::size_t size) {
             return ReadInto(file.Get(), into, size);
         });

@@ -17,14 +17,16 @@ namespace kvarnet {
 inline constexpr std::size_t kMaxBmpFileBytes = (std::size_t{1} << 28) + (std::size_t{16} << 20);
 
 // The whole content of the file at `path`, read as the editor reads a picture file: refused
-// with "Cannot open file" when it cannot be opened or is no plain file, and as too large
-// beyond kMaxBmpFileBytes. The file's size is read once, straight into the buffer.
+// with "Cannot open file" when it cannot be opened or is no plain file, as too large beyond
+// kMaxBmpFileBytes, and with the system error of code 12 (ENOMEM) when it does not fit in
+// memory. The file is read straight into a buffer of the size it reports, and on to its end
+// past that size (a file of /proc reports 0).
 ByteBuffer ReadFileBytes(const std::string& path);
 
 // Reads the BMP file at `path` into a new picture, its uncompressed rows a piece at a time as
-// they are decoded (DecodeBmp with a reader), so that no copy of the whole file is made.
-// Throws the messages of FileErrors.h; when the file or its picture does not fit in memory, the
-// system error of code 12 (ENOMEM).
+// they are decoded (DecodeBmp with a reader), so that no copy of the whole file is made; a
+// file that reports a size of 0 is read whole, to its end. Throws the messages of FileErrors.h;
+// when the file or its picture does not fit in memory, the system error of code 12 (ENOMEM).
 TBitmap ReadBmpFile(const std::string& path);
 
 // Reads the BMP file at `path` into the surface's picture slot `surface`, as the editor's Open

@@ -18,6 +18,12 @@ public:
             ::close(fd_);
     }
     int Get() const { return fd_; }
+    // Closes the descriptor held, if any, and holds `fd` instead.
+    void Reset(int fd) {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = fd;
+    }
     // Gives up the descriptor without closing it.
     void Release() { fd_ = -1; }
     // Closes now; false when the system reports an error (a delayed write failure).

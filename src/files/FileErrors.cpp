@@ -79,6 +79,10 @@ FileError CannotCreateFileError(const std::string& path, int code) {
     return {"Cannot create file \"" + path + "\". " + Reason(code), FileDefect::CannotCreate};
 }
 
+FileError NotAFileToSaveError(const std::string& path) {
+    return {"Cannot create file \"" + path + "\". Not a regular file", FileDefect::NotAFile};
+}
+
 FileError StreamWriteError() {
     return {"Stream write error", FileDefect::WriteFailed};
 }

@@ -59,6 +59,9 @@ FileError CannotOpenFileError(const std::string& path, int code);
 // The path names something other than a plain file (a pipe, a device, a socket).
 FileError NotAFileError(const std::string& path);
 FileError CannotCreateFileError(const std::string& path, int code);
+// The path to save to names something that is neither a plain file nor a device (a pipe, a
+// socket): refused as Open refuses it.
+FileError NotAFileToSaveError(const std::string& path);
 // Writing stopped part-way, for example on a full disk.
 FileError StreamWriteError();
 

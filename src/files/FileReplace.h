@@ -34,14 +34,19 @@ public:
 // Puts `content` in place of the file at `path`, which keeps its identity: a path through
 // symbolic links writes the file they lead to, also one that does not exist yet. A new file,
 // or an existing one whose owner, group, mode and extended attributes can all be given to a
-// new file, is written beside the target under a temporary name starting ".kvarnet-save-" and
-// takes the target's place only once all of it is on disk, so a failure leaves the old file
-// as it was. An existing file with several names, or one that the folder or the system does
-// not let be replaced (a read-only or sticky folder, another user's file, a bind-mounted
-// file), is written in place and stays the same file. A target that exists but is no
-// ordinary file (a device) is written directly; a pipe without a reader is refused at once.
-// A write beyond the process's file-size limit fails as any other. Throws
-// CannotCreateFileError and StreamWriteError (FileErrors.h).
+// new file, is written beside the target and takes the target's place only once all of it is
+// on disk, so a failure leaves the old file as it was; the new file has no name until then
+// where the file system allows it (O_TMPFILE), and otherwise a temporary one starting
+// ".kvarnet-save-". An existing file with several names, or one that the folder or the system
+// does not let be replaced (a read-only, sticky or append-only folder, another user's file, a
+// bind-mounted file), is written in place and stays the same file: room for its new length is
+// reserved before its first byte is overwritten, so that a full disk or a file-size limit
+// fails while the old content is whole, and where the folder allows it a copy of the old
+// content (".kvarnet-old-") stays beside it until the new content is on disk. A character
+// device is written directly; a pipe, a socket or anything else that is no plain file is
+// refused before anything is written. Writes beyond the process's file-size limit or to a pipe
+// whose reader has left fail as any other. Throws CannotCreateFileError, NotAFileToSaveError
+// and StreamWriteError (FileErrors.h).
 void ReplaceFile(const std::string& path, const FileContent& content);
 
 } // namespace kvarnet

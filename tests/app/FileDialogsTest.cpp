@@ -109,6 +109,7 @@ private slots:
     void saveBeforeDrawingWritesTheBlankPicture();
     void failedOpenShowsErrorAndKeepsPicture();
     void saveAsksBeforeReplacing();
+    void savingToAPipeNamesThePipe();
     void previewShowsPictureAndSize();
     void fileListShowsNameSizeAndTypeInFull();
     void previewKeepsOnlyAPreviewSizedPicture();
@@ -345,6 +346,32 @@ void FileDialogsTest::saveAsksBeforeReplacing() {
     QVERIFY(asked);
     QVERIFY(old.open(QIODevice::ReadOnly));
     QCOMPARE(old.readAll(), QByteArray("old"));
+}
+
+// The path of a pipe typed in the save dialog and the question before replacing it
+// confirmed: the dialog hands back the pipe, not its folder, and the save refuses the pipe at
+// once, by its name.
+void FileDialogsTest::savingToAPipeNamesThePipe() {
+    form->btnRunClick(nullptr);
+    const QString pipe = Path(QStringLiteral("pipe.bmp"));
+    QCOMPARE(::mkfifo(Local(pipe).c_str(), 0600), 0);
+    bool asked = false;
+    QString message;
+    WhenShown<TSavePictureDialog>([&](TSavePictureDialog* dialog) {
+        WhenShown<QMessageBox>([&](QMessageBox* question) {
+            asked = true;
+            WhenShown<QMessageBox>([&](QMessageBox* error) {
+                message = error->text();
+                error->accept();
+            });
+            question->button(QMessageBox::Yes)->click();
+        });
+        Choose(dialog, pipe);
+    });
+    form->mniSave->trigger();
+    QVERIFY(asked);
+    QCOMPARE(form->dlgSave()->FileName(), pipe);
+    QCOMPARE(message, QStringLiteral("Cannot create file \"%1\". Not a regular file.").arg(pipe));
 }
 
 void FileDialogsTest::previewShowsPictureAndSize() {

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <new>
@@ -39,6 +40,26 @@ void PrintTo(const MemoryCase& failure, std::ostream* out) {
 
 class OpenOutOfMemory : public testing::TestWithParam<MemoryCase> {};
 
+// The message of the error `action` throws while allocations of at least `failFrom` bytes
+// fail, and in `defect` its defect where it is a file error; "(no error)" when it throws none.
+std::string ErrorWithAllocationsFrom(std::size_t failFrom, const std::function<void()>& action,
+                                     std::optional<FileDefect>& defect) {
+    std::string message = "(no error)";
+    FailAllocationsFrom(failFrom);
+    try {
+        action();
+    } catch (const FileError& error) {
+        message = error.what();
+        defect = error.Defect();
+    } catch (const Error& error) {
+        message = error.what();
+    } catch (const std::exception& error) {
+        message = std::string("other: ") + error.what();
+    }
+    FailAllocationsFrom(0);
+    return message;
+}
+
 TEST_P(OpenOutOfMemory, GivesTheSystemErrorOfCode12) {
     const std::string path = (std::filesystem::temp_directory_path() /
                               ("kvarnet-memory-" + std::to_string(::getpid()) + ".bmp"))
@@ -52,20 +73,9 @@ TEST_P(OpenOutOfMemory, GivesTheSystemErrorOfCode12) {
     TPicture surface;
     surface.Install(TBitmap(2, 2, clRed));
     const TBitmap& picture = *surface.Current();
-    std::string message = "(no error)";
     std::optional<FileDefect> defect;
-    FailAllocationsFrom(GetParam().failFrom);
-    try {
-        LoadBmpFile(path, surface);
-    } catch (const FileError& error) {
-        message = error.what();
-        defect = error.Defect();
-    } catch (const Error& error) {
-        message = error.what();
-    } catch (const std::exception& error) {
-        message = std::string("other: ") + error.what();
-    }
-    FailAllocationsFrom(0);
+    const std::string message = ErrorWithAllocationsFrom(
+        GetParam().failFrom, [&] { LoadBmpFile(path, surface); }, defect);
     std::filesystem::remove(path);
     EXPECT_EQ(message, "System Error.  Code: 12.\r\n" + std::string(std::strerror(ENOMEM)));
     EXPECT_EQ(defect, FileDefect::OutOfMemory);
@@ -80,6 +90,21 @@ INSTANTIATE_TEST_SUITE_P(Allocation, OpenOutOfMemory,
                          testing::Values(MemoryCase{"fileBuffer", 100, 20 * 1000},
                                          MemoryCase{"picture", 600, 1200 * 1000}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The bytes of a file that does not fit in memory (bmpconv info reads them so): the system
+// error of code 12, not an exception of the library's own.
+TEST(ReadFileBytesMemory, GivesTheSystemErrorOfCode12) {
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("kvarnet-bytes-" + std::to_string(::getpid()) + ".bmp"))
+                                 .string();
+    std::ofstream(path, std::ios::binary) << std::string(100 * 1000, 'b');
+    std::optional<FileDefect> defect;
+    const std::string message = ErrorWithAllocationsFrom(
+        50 * 1000, [&] { (void)ReadFileBytes(path); }, defect);
+    std::filesystem::remove(path);
+    EXPECT_EQ(message, "System Error.  Code: 12.\r\n" + std::string(std::strerror(ENOMEM)));
+    EXPECT_EQ(defect, FileDefect::OutOfMemory);
+}
 
 // An uncompressed file is read a piece at a time, never whole: a 32-bit picture of 300 × 300
 // opens while no block as large as its file can be had, though its own pixels take only the

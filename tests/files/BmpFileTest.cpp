@@ -138,10 +138,12 @@ TEST_F(BmpFileTest, SaveWritesThePicturesFile) {
 }
 
 // Only plain files are opened: a pipe is refused at once instead of waiting for a writer, a
-// device instead of being read without end.
+// device instead of being read without end, a socket, which cannot be opened, as what it is.
 TEST_F(BmpFileTest, OpenRefusesWhatIsNoPlainFile) {
     ASSERT_EQ(::mkfifo(Path("pipe.bmp").c_str(), 0600), 0);
-    std::vector<std::string> paths = {Path("pipe.bmp")};
+    const int listener = MakeSocket(Path("socket.bmp"));
+    ASSERT_GE(listener, 0);
+    std::vector<std::string> paths = {Path("pipe.bmp"), Path("socket.bmp")};
     if (fs::exists("/dev/zero"))
         paths.push_back("/dev/zero");
     for (const std::string& path : paths) {
@@ -153,6 +155,24 @@ TEST_F(BmpFileTest, OpenRefusesWhatIsNoPlainFile) {
         ::alarm(0);
         EXPECT_EQ(surface.Current()->Pixel(0, 0), clRed);
     }
+    ::close(listener);
+}
+
+// A file that reports a size of 0 and yet has content is read to its end: opened, the text of
+// /proc/self/status is no picture, and its bytes are all there.
+TEST_F(BmpFileTest, FileReportingNoSizeIsReadToItsEnd) {
+    const std::string status = "/proc/self/status";
+    if (!fs::exists(status) || fs::file_size(status) != 0)
+        GTEST_SKIP() << "no /proc/self/status of size 0";
+    TPicture surface;
+    surface.Install(TBitmap(2, 2, clRed));
+    EXPECT_EQ(ErrorOf([&] { LoadBmpFile(status, surface); }), "Bitmap image is not valid");
+    const ByteBuffer bytes = ReadFileBytes(status);
+    const std::string text(bytes.begin(), bytes.end());
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.rfind("Name:", 0), 0u) << text;
+    EXPECT_NE(text.find("\nPid:"), std::string::npos) << text;
+    EXPECT_EQ(text.back(), '\n');
 }
 
 // A file cut short or grown by another program while it is being read opens or fails with

@@ -9,20 +9,22 @@
 #include "FolderTest.h"
 
 #include <algorithm>
-#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <pwd.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
-#include <thread>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace kvarnet {
 namespace {
@@ -160,39 +162,60 @@ TEST_F(FileReplaceTest, LongestNames) {
     EXPECT_EQ(FilesInFolder(), 2u);
 }
 
-// Content whose writing stops for good after its first piece.
-class Stalling final : public FileContent {
+// Content whose writing stops after its first piece: for good, once it has told `started`
+// (a pipe's end), or by failing.
+class Stopping final : public FileContent {
 public:
+    explicit Stopping(int started) : started_(started) {}
     std::uint64_t Size() const override { return 2 * first_.size(); }
     bool WriteTo(const ByteWriter& write) const override {
-        if (!write(first_.data(), first_.size()))
+        if (!write(first_.data(), first_.size()) || started_ < 0)
             return false;
+        (void)::write(started_, "s", 1);
         for (;;)
             ::pause();
     }
 
 private:
+    int started_;
     Bytes first_ = Numbered(1000);
 };
 
-// What a replace that is killed half-way leaves behind is recognisably the program's.
-TEST_F(FileReplaceTest, KilledReplaceLeavesANamedTemporaryFile) {
-    Write(Path("big.bmp"), Bytes(5, 'x'));
+// Replaces the file at `path` in a child process and kills the child once the first piece
+// of the new content is written.
+void KillReplaceHalfWay(const std::string& path) {
+    int started[2] = {-1, -1};
+    ASSERT_EQ(::pipe(started), 0);
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+        ::close(started[0]);
         ::alarm(20);
-        ReplaceFile(Path("big.bmp"), Stalling());
+        ReplaceFile(path, Stopping(started[1]));
         std::_Exit(1);
     }
-    const auto start = std::chrono::steady_clock::now();
-    while (FilesInFolder() < 2 &&
-           std::chrono::steady_clock::now() - start < std::chrono::seconds(20))
-        std::this_thread::yield();
+    ::close(started[1]);
+    char byte = 0;
+    EXPECT_EQ(::read(started[0], &byte, 1), 1);
+    ::close(started[0]);
     ::kill(child, SIGKILL);
     ::waitpid(child, nullptr, 0);
-    EXPECT_EQ(FilesInFolder(), 2u);
+}
+
+// A replace that is killed half-way leaves the old file as it was and nothing beside it where
+// the file system makes files without a name; elsewhere a temporary file that is
+// recognisably the program's.
+TEST_F(FileReplaceTest, KilledReplaceLeavesNothingBehind) {
+    Write(Path("big.bmp"), Bytes(5, 'x'));
+    KillReplaceHalfWay(Path("big.bmp"));
     EXPECT_EQ(Read(Path("big.bmp")), Bytes(5, 'x'));
+    const int unnamed = ::open(folder_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (unnamed >= 0) {
+        ::close(unnamed);
+        EXPECT_EQ(FilesInFolder(), 1u);
+        return;
+    }
+    EXPECT_EQ(FilesInFolder(), 2u);
     for (const auto& entry : fs::directory_iterator(folder_)) {
         const std::string name = entry.path().filename().string();
         if (name != "big.bmp") {
@@ -200,6 +223,29 @@ TEST_F(FileReplaceTest, KilledReplaceLeavesANamedTemporaryFile) {
             EXPECT_EQ(name.size(), std::strlen(".kvarnet-save-XXXXXX")) << name;
         }
     }
+}
+
+// While a file is written in place, its old content stays in a copy beside it: a save killed
+// half-way leaves it there, and one that fails puts it back and leaves nothing.
+TEST_F(FileReplaceTest, WriteInPlaceKeepsTheOldContentUntilDone) {
+    const Bytes old(3000, 'o');
+    Write(Path("a.bmp"), old);
+    fs::create_hard_link(Path("a.bmp"), Path("b.bmp"));
+    EXPECT_EQ(ErrorOf([&] { ReplaceFile(Path("a.bmp"), Stopping(-1)); }), "Stream write error");
+    EXPECT_EQ(Read(Path("b.bmp")), old);
+    EXPECT_EQ(FilesInFolder(), 2u);
+
+    KillReplaceHalfWay(Path("a.bmp"));
+    EXPECT_FALSE(Read(Path("b.bmp")) == old) << "not written in place";
+    std::vector<std::string> copies;
+    for (const auto& entry : fs::directory_iterator(folder_))
+        if (entry.path().filename().string().rfind(".kvarnet-old-", 0) == 0)
+            copies.push_back(entry.path().string());
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(Read(copies.front()), old);
+    EXPECT_EQ(fs::path(copies.front()).filename().string().size(),
+              std::strlen(".kvarnet-old-XXXXXX"));
+    EXPECT_EQ(FilesInFolder(), 3u);
 }
 
 // Under a limit on the size of the files it may write, a replace fails as on a full disk: the
@@ -225,25 +271,32 @@ TEST_F(FileReplaceTest, FileSizeLimitFailsTheReplaceAndTheProgramGoesOn) {
     EXPECT_EQ(FilesInFolder(), 1u);
 }
 
-// A pipe nobody reads from is refused as a target at once; one with a reader gets the
-// content.
-TEST_F(FileReplaceTest, PipeNeverWaits) {
-    const Bytes fresh = Numbered(900);
+// A target that is neither a plain file nor a device is refused at once, as Open refuses it,
+// before anything is written: a pipe with or without a reader (one that never reads would
+// hold the save for ever, one that leaves half-way would end the program), also through a
+// link, and a socket. Each stays as it was.
+TEST_F(FileReplaceTest, PipesAndSocketsAreRefused) {
     ASSERT_EQ(::mkfifo(Path("pipe.bmp").c_str(), 0600), 0);
+    fs::create_symlink(Path("pipe.bmp"), Path("link.bmp"));
+    const int listener = MakeSocket(Path("socket.bmp"));
+    ASSERT_GE(listener, 0);
+    const auto refusal = [this](const char* name) {
+        return "Cannot create file \"" + Path(name) + "\". Not a regular file";
+    };
     ::alarm(20);
-    EXPECT_EQ(ErrorOf([&] { ReplaceFile(Path("pipe.bmp"), Pieces(fresh)); }),
-              "Cannot create file \"" + Path("pipe.bmp") + "\". " + std::strerror(ENXIO));
+    for (const char* name : {"pipe.bmp", "link.bmp", "socket.bmp"})
+        EXPECT_EQ(ErrorOf([&] { ReplaceFile(Path(name), Pieces(Numbered(900))); }), refusal(name));
     const int reader = ::open(Path("pipe.bmp").c_str(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader, 0);
-    ReplaceFile(Path("pipe.bmp"), Pieces(fresh, 300));
+    EXPECT_EQ(ErrorOf([&] { ReplaceFile(Path("pipe.bmp"), Pieces(Numbered(900))); }),
+              refusal("pipe.bmp"));
     ::alarm(0);
-    Bytes got(2000);
-    const ssize_t size = ::read(reader, got.data(), got.size());
+    char byte = 0;
+    EXPECT_EQ(::read(reader, &byte, 1), 0);
     ::close(reader);
-    ASSERT_GT(size, 0);
-    got.resize(static_cast<std::size_t>(size));
-    EXPECT_EQ(got, fresh);
+    ::close(listener);
     EXPECT_TRUE(fs::is_fifo(Path("pipe.bmp")));
+    EXPECT_TRUE(fs::is_socket(Path("socket.bmp")));
 }
 
 // A bind-mounted file cannot be renamed over: it is written in place.
@@ -258,6 +311,79 @@ TEST_F(FileReplaceTest, BindMountedFile) {
     ::umount(Path("mounted.bmp").c_str());
     EXPECT_EQ(error, "(no error)");
     EXPECT_EQ(Read(Path("source.bmp")), Numbered(2500));
+}
+
+// A folder on a file system of its own, mounted for the test, that is append-only: files
+// may be added to it but none removed or renamed. A small tmpfs, or where tmpfs takes no such
+// flag, an ext4 image; skipped where neither can be had (not root, no mkfs.ext4).
+class AppendOnlyFolderTest : public FileReplaceTest {
+protected:
+    void SetUp() override {
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "needs root to mount a file system";
+        FileReplaceTest::SetUp();
+        fs::create_directory(Path("disk"));
+        if (::mount("tmpfs", Path("disk").c_str(), "tmpfs", 0, "size=1m") == 0 &&
+            SetAppendOnly(true))
+            return;
+        ::umount2(Path("disk").c_str(), MNT_DETACH);
+        const std::string image = Path("disk.img");
+        const std::string command = "truncate -s 4M '" + image + "' && mkfs.ext4 -q -F '" + image +
+                                    "' 2>/dev/null && mount -o loop '" + image + "' '" +
+                                    Path("disk") + "' 2>/dev/null";
+        if (::system(command.c_str()) != 0)
+            GTEST_SKIP() << "neither tmpfs nor an ext4 image takes the append-only flag here";
+        if (!SetAppendOnly(true))
+            GTEST_SKIP() << "no append-only folders here: " << std::strerror(errno);
+    }
+    void TearDown() override {
+        SetAppendOnly(false);
+        ::umount2(Path("disk").c_str(), MNT_DETACH);
+        FileReplaceTest::TearDown();
+    }
+
+    std::string Folder() const { return Path("disk/folder"); }
+    std::size_t FilesInFolder() const {
+        return static_cast<std::size_t>(
+            std::distance(fs::directory_iterator(Folder()), fs::directory_iterator()));
+    }
+
+private:
+    bool SetAppendOnly(bool on) const {
+        std::error_code ignored;
+        fs::create_directory(Folder(), ignored);
+        const int folder = ::open(Folder().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (folder < 0)
+            return false;
+        int flags = 0;
+        bool set = ::ioctl(folder, FS_IOC_GETFLAGS, &flags) == 0;
+        if (set) {
+            flags = on ? flags | FS_APPEND_FL : flags & ~FS_APPEND_FL;
+            set = ::ioctl(folder, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+        ::close(folder);
+        return set;
+    }
+};
+
+// In an append-only folder the file is written in place, and nothing is made beside it that
+// could not be removed again; a new file is made there too.
+TEST_F(AppendOnlyFolderTest, WritesInPlaceAndLeavesNothingBehind) {
+    const std::string target = Folder() + "/old.bmp";
+    Write(target, Bytes(5, 'x'));
+    struct stat before {};
+    ASSERT_EQ(::stat(target.c_str(), &before), 0);
+    EXPECT_EQ(ErrorOf([&] { ReplaceFile(target, Pieces(Numbered(2500))); }), "(no error)");
+    EXPECT_EQ(Read(target), Numbered(2500));
+    struct stat info {};
+    ASSERT_EQ(::stat(target.c_str(), &info), 0);
+    EXPECT_EQ(info.st_ino, before.st_ino);
+    EXPECT_EQ(FilesInFolder(), 1u);
+
+    EXPECT_EQ(ErrorOf([&] { ReplaceFile(Folder() + "/new.bmp", Pieces(Numbered(3000))); }),
+              "(no error)");
+    EXPECT_EQ(Read(Folder() + "/new.bmp"), Numbered(3000));
+    EXPECT_EQ(FilesInFolder(), 2u);
 }
 
 // Replaces by another user: `nobody`, through setpriv, when the tests run as root.
@@ -277,13 +403,16 @@ protected:
         nobodyGroup_ = nobody->pw_gid;
         FileReplaceTest::SetUp();
     }
-    // The error message of a replace by nobody, "" on success.
-    std::string ReplaceAsNobody(const std::string& path) const {
+    // The error message of a replace by nobody with `copies` of kText, under a limit of
+    // `limit` bytes on the size of the files it writes where one is given; "" on success.
+    std::string ReplaceAsNobody(const std::string& path, std::size_t copies = 1,
+                                const std::string& limit = {}) const {
         const std::string out = Path("../kvarnet-replace-output-" + std::to_string(::getpid()));
         const std::string command = "setpriv --reuid=" + std::to_string(nobody_) +
                                     " --regid=" + std::to_string(nobodyGroup_) +
                                     " --clear-groups " KVARNET_REPLACE_FILE " '" + path + "' '" +
-                                    kText + "' > '" + out + "'";
+                                    kText + "' " + std::to_string(copies) + " " + limit + " > '" +
+                                    out + "'";
         const int status = ::system(command.c_str());
         std::string message;
         {
@@ -346,6 +475,124 @@ INSTANTIATE_TEST_SUITE_P(
                                                fs::perms::group_exec | fs::perms::others_read |
                                                fs::perms::others_exec},
                     FolderCase{"sticky", fs::perms::all | fs::perms::sticky_bit}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The three reasons for writing a file in place: it has a second name; it belongs to another
+// user and is writable through its group; its folder cannot be written by the saver.
+enum class InPlace : std::uint8_t { SecondName, GroupWritable, ReadOnlyFolder };
+
+// What runs short part-way through the write: the disk (a tmpfs, which reserves room for a
+// file ahead, or an ext2 image, which does not), or the file-size limit.
+enum class Shortage : std::uint8_t { FullDisk, FullDiskWithoutReservation, SizeLimit };
+
+struct InPlaceCase {
+    const char* name;
+    InPlace reason;
+    Shortage shortage;
+};
+
+void PrintTo(const InPlaceCase& inPlace, std::ostream* out) {
+    *out << inPlace.name;
+}
+
+class InPlaceFailure : public ReplaceAsAnotherUser,
+                       public testing::WithParamInterface<InPlaceCase> {
+protected:
+    void TearDown() override {
+        if (mounted_)
+            ::umount2(Path("disk").c_str(), MNT_DETACH);
+        ReplaceAsAnotherUser::TearDown();
+    }
+
+    bool mounted_ = false;
+};
+
+// A write in place that runs out of room fails before the first byte of the old file is
+// overwritten: the old file keeps its length and content, and nothing is left beside it.
+// The new content is twice the old one's length; the disk has room for less than the
+// difference, the limit lies between the two lengths. Where the file system reserves no room
+// ahead, the part beyond the old end is written first and fails the same way.
+TEST_P(InPlaceFailure, LeavesTheOldFileIntact) {
+    constexpr std::size_t kOldSize = 300 * 1000;
+    constexpr std::size_t kCopies = 2 * kOldSize / (sizeof kText - 1);
+    std::string folder = folder_.string();
+    const bool fullDisk = GetParam().shortage != Shortage::SizeLimit;
+    if (fullDisk) {
+        fs::create_directory(Path("disk"));
+        folder = Path("disk");
+    }
+    if (GetParam().shortage == Shortage::FullDisk) {
+        if (::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=1m") != 0)
+            GTEST_SKIP() << "no tmpfs mounts here: " << std::strerror(errno);
+        mounted_ = true;
+    } else if (GetParam().shortage == Shortage::FullDiskWithoutReservation) {
+        const std::string image = Path("disk.img");
+        const std::string command = "truncate -s 2M '" + image + "' && mkfs.ext2 -q -F '" + image +
+                                    "' 2>/dev/null && mount -o loop '" + image + "' '" + folder +
+                                    "' 2>/dev/null";
+        if (::system(command.c_str()) != 0)
+            GTEST_SKIP() << "no ext2 image can be made and mounted here";
+        mounted_ = true;
+    }
+    fs::permissions(folder, GetParam().reason == InPlace::ReadOnlyFolder
+                                ? fs::perms::owner_all | fs::perms::group_read |
+                                      fs::perms::group_exec | fs::perms::others_read |
+                                      fs::perms::others_exec
+                                : fs::perms::all);
+    const std::string target = folder + "/old.bmp";
+    const Bytes old = Numbered(kOldSize);
+    Write(target, old);
+    switch (GetParam().reason) {
+    case InPlace::SecondName:
+        ASSERT_EQ(::chown(target.c_str(), nobody_, nobodyGroup_), 0);
+        fs::create_hard_link(target, folder + "/second.bmp");
+        break;
+    case InPlace::GroupWritable:
+        ASSERT_EQ(::chown(target.c_str(), 0, nobodyGroup_), 0);
+        fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write |
+                                    fs::perms::group_read | fs::perms::group_write);
+        break;
+    case InPlace::ReadOnlyFolder:
+        fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write |
+                                    fs::perms::group_read | fs::perms::group_write |
+                                    fs::perms::others_read | fs::perms::others_write);
+        break;
+    }
+    std::string limit;
+    if (fullDisk) {
+        struct statvfs disk {};
+        ASSERT_EQ(::statvfs(folder.c_str(), &disk), 0);
+        const std::uint64_t room = std::uint64_t{disk.f_bavail} * disk.f_frsize;
+        ASSERT_GT(room, kOldSize / 2);
+        Write(folder + "/filler", Bytes(room - kOldSize / 2, 'f'));
+    } else {
+        limit = std::to_string(kOldSize * 3 / 2);
+    }
+    const auto files = [&folder] {
+        return std::distance(fs::directory_iterator(folder), fs::directory_iterator());
+    };
+    const auto filesBefore = files();
+
+    EXPECT_EQ(ReplaceAsNobody(target, kCopies, limit), "Stream write error");
+    EXPECT_TRUE(Read(target) == old) << "the old file changed";
+    EXPECT_EQ(files(), filesBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Case, InPlaceFailure,
+    testing::Values(
+        InPlaceCase{"secondNameFullDisk", InPlace::SecondName, Shortage::FullDisk},
+        InPlaceCase{"groupWritableFullDisk", InPlace::GroupWritable, Shortage::FullDisk},
+        InPlaceCase{"readOnlyFolderFullDisk", InPlace::ReadOnlyFolder, Shortage::FullDisk},
+        InPlaceCase{"secondNameFullDiskWithoutReservation", InPlace::SecondName,
+                    Shortage::FullDiskWithoutReservation},
+        InPlaceCase{"groupWritableFullDiskWithoutReservation", InPlace::GroupWritable,
+                    Shortage::FullDiskWithoutReservation},
+        InPlaceCase{"readOnlyFolderFullDiskWithoutReservation", InPlace::ReadOnlyFolder,
+                    Shortage::FullDiskWithoutReservation},
+        InPlaceCase{"secondNameSizeLimit", InPlace::SecondName, Shortage::SizeLimit},
+        InPlaceCase{"groupWritableSizeLimit", InPlace::GroupWritable, Shortage::SizeLimit},
+        InPlaceCase{"readOnlyFolderSizeLimit", InPlace::ReadOnlyFolder, Shortage::SizeLimit}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Root's own replace of another user's file keeps that user as the owner.

@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <string>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace kvarnet::test {
@@ -52,6 +54,23 @@ protected:
             return error.what();
         }
         return "(no error)";
+    }
+    // Makes a Unix socket at `path`; the descriptor that holds it, -1 when it cannot be made.
+    static int MakeSocket(const std::string& path) {
+        const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        if (socket < 0 || path.size() >= sizeof address.sun_path) {
+            if (socket >= 0)
+                ::close(socket);
+            return -1;
+        }
+        path.copy(address.sun_path, path.size());
+        if (::bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+            ::close(socket);
+            return -1;
+        }
+        return socket;
     }
     std::size_t FilesInFolder() const {
         return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(folder_),
