@@ -49,8 +49,8 @@ public:
     RowConverter(const BmpHeader& h, const Palette& palette)
         : bits_(h.bitCount), palette_(palette), red_(MaskChannel::Of(h.redMask)),
           green_(MaskChannel::Of(h.greenMask)), blue_(MaskChannel::Of(h.blueMask)),
-          plain32_(h.bitCount == 32 && h.redMask == 0xFF0000 && h.greenMask == 0xFF00 &&
-                   h.blueMask == 0xFF) {}
+          plain32_(h.bitCount == 32 &&
+                   ChannelMasks{h.redMask, h.greenMask, h.blueMask} == kMasks888) {}
 
     // The largest colour index converted so far.
     unsigned MaxIndex() const { return maxIndex_; }

@@ -189,8 +189,7 @@ public:
             red_ = MaskChannel::Of(format.RedMask);
             green_ = MaskChannel::Of(format.GreenMask);
             blue_ = MaskChannel::Of(format.BlueMask);
-            plain32_ = bits_ == 32 && format.RedMask == 0xFF0000 && format.GreenMask == 0xFF00 &&
-                       format.BlueMask == 0xFF;
+            plain32_ = bits_ == 32 && format.Masks() == kMasks888;
         }
     }
 
@@ -286,11 +285,12 @@ BmpEncoding::BmpEncoding(const TBitmap& picture, std::size_t pieceBytes)
     const BmpLayout& file = LayoutOf(format);
     l.core = file.Header == THeaderKind::hkCore && width <= 0xFFFF && height <= 0xFFFF;
     l.bitFields = file.BitFields && (l.bits == 16 || l.bits == 32);
-    l.headerSize = l.core ? 12 : 40;
+    l.headerSize = l.core ? kBmpCoreHeaderSize : kBmpInfoHeaderSize;
     l.entries = l.bits <= 8 ? format.ColorTable.size() : 0;
-    l.entrySize = l.core ? 3 : 4;
+    l.entrySize = l.core ? kBmpCoreEntrySize : kBmpInfoEntrySize;
     l.rowBytes = BmpRowBytes(width, static_cast<unsigned>(l.bits));
-    l.dataOffset = 14 + l.headerSize + (l.bitFields ? 12 : 0) + l.entries * l.entrySize;
+    l.dataOffset = kBmpFileHeaderSize + l.headerSize + (l.bitFields ? kBmpMasksSize : 0) +
+                   l.entries * l.entrySize;
     l.imageSize = l.rowBytes * height;
     if (l.imageSize > std::numeric_limits<std::uint32_t>::max() - l.dataOffset)
         throw StreamWriteError();
