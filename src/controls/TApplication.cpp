@@ -7,6 +7,7 @@
 #include "controls/ApplicationTitle.h"
 #include "controls/ErrorBoxText.h"
 #include "controls/Look.h"
+#include "drawing/Error.h"
 
 #include <QLibraryInfo>
 #include <QLocale>
@@ -20,10 +21,10 @@ namespace kvarnet {
 
 namespace {
 
-// What the error box says whenever memory runs out, as the undo history says it; the system's
-// own text for the exception names a type, not the problem.
+// What the error box says whenever memory runs out; the system's own text for the exception
+// names a type, not the problem.
 QString OutOfMemoryMessage() {
-    return QStringLiteral("Out of memory");
+    return QString::fromLatin1(kOutOfMemoryMessage);
 }
 
 // The program keeps nothing between runs, but Qt's colour and file dialogs keep their custom
@@ -46,7 +47,7 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     // The name goes into the window class that task bars group and label windows by. The
     // display name stays unset: the platform would append it to every window caption.
     setApplicationName(ApplicationTitle());
-    setApplicationVersion(QStringLiteral("1.09"));
+    setApplicationVersion(QStringLiteral(KVARNET_VERSION));
     setDesktopFileName(QStringLiteral("kvarnet"));
     // Menus, message boxes and Qt's dialogs show their texts in the windows' font, as the
     // controls do, not in the desktop's. The desktop's default is often a family alias ("Sans
