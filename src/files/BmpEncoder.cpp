@@ -10,7 +10,6 @@
 #include "files/FileErrors.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <limits>
 #include <memory>
