@@ -2,7 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // What a press on the surface costs: the snapshot and the fill together, the memory the undo
-// history holds over a long session, and the time of each push and undo in it.
+// history holds over a long session, the time of each push and undo in it, and presses on
+// pictures opened from files beside presses on the drawn diagram.
+#include "BenchPictures.h"
 #include "BenchSupport.h"
 #include "drawing/Diagram.h"
 #include "drawing/TBitmap.h"
@@ -11,14 +13,19 @@
 #include "editing/SegmentFill.h"
 #include "editing/SegmentSplit.h"
 #include "editing/UndoHistory.h"
+#include "files/BmpFile.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <malloc.h>
 #include <memory>
 #include <random>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace kvarnet {
@@ -48,6 +55,25 @@ double CopyFloorMicroseconds() {
         benchmark::ClobberMemory();
     }
     return Microseconds(Clock::now() - start) / kRounds;
+}
+
+// The median of per-round ratios of two times: each round sums `repeats` pairs of times that
+// `timeBoth(inTurn)` measures, inTurn alternating call by call, so that contenders that can run
+// in either order take turns at running first.
+template <typename TimeBoth>
+double RoundRatio(int rounds, int repeats, TimeBoth timeBoth) {
+    std::vector<double> ratios;
+    for (int round = 0; round < rounds; ++round) {
+        double first = 0;
+        double second = 0;
+        for (int i = 0; i < repeats; ++i) {
+            const auto [one, other] = timeBoth((round + i) % 2 == 0);
+            first += one;
+            second += other;
+        }
+        ratios.push_back(first / second);
+    }
+    return Quantile(ratios, 0.5);
 }
 
 // A press of a session at a random place: one in seven a split of 5 rings, the others fills
@@ -141,16 +167,12 @@ void BM_Session1000Presses(benchmark::State& state) {
         perSnapshot = held / kPresses;
         perOlderSnapshot = (held - newest) / (kPresses - 1);
         codec = static_cast<double>(history.CodecBytes());
-        // Each undo as the window makes it: from the picture shown, which the last undo
-        // installed.
-        std::unique_ptr<TBitmap> shown;
         while (!history.Empty()) {
-            std::unique_ptr<TBitmap> taken;
+            std::unique_ptr<TBitmap> taken; // freed after the timing
             undos.Time([&] {
-                taken = history.TakeNewest(shown ? *shown : session.bitmap);
+                taken = history.TakeNewest();
                 benchmark::DoNotOptimize(taken->ScanLine(0));
             });
-            shown = std::move(taken); // the one it replaces is freed after the timing
         }
     }
     state.counters["bytes_per_snapshot"] = perSnapshot;
@@ -212,7 +234,7 @@ void BM_UndoCycleVersusCopies(benchmark::State& state) {
             [&] {
                 history.Push(ours.Bitmap());
                 oursPresses.Fill(ours.Canvas());
-                ours.Install(history.TakeNewest(ours.Bitmap()));
+                ours.Install(history.TakeNewest());
             },
             [&] {
                 copies.push_back(std::make_unique<TBitmap>(theirs.Bitmap()));
@@ -279,30 +301,173 @@ void BM_FirstFillAfterUndo(benchmark::State& state) {
     double ratio = 0;
     std::vector<double> firsts;
     for (auto _ : state) {
-        std::vector<double> ratios;
-        for (int round = 0; round < 15; ++round) {
-            double first = 0;
-            double again = 0;
-            for (int i = 0; i < 40; ++i) {
-                // The same push and undo before each, so both fill after the same traffic
-                // through the caches; only the undone one installs what it takes.
-                red = !red;
-                history.Push(undone.Bitmap());
-                undone.Install(history.TakeNewest(undone.Bitmap()));
-                first += ThreadSecondsOf([&] { fill(undone); });
-                history.Push(kept.Bitmap());
-                benchmark::DoNotOptimize(history.TakeNewest(kept.Bitmap()));
-                again += ThreadSecondsOf([&] { fill(kept); });
-            }
-            ratios.push_back(first / again);
-            firsts.push_back(first * 1e6 / 40);
-        }
-        ratio = Quantile(ratios, 0.5);
+        ratio = RoundRatio(15, 40, [&](bool) {
+            // The same push and undo before each, so both fill after the same traffic
+            // through the caches; only the undone one installs what it takes.
+            red = !red;
+            history.Push(undone.Bitmap());
+            undone.Install(history.TakeNewest());
+            const double first = ThreadSecondsOf([&] { fill(undone); });
+            history.Push(kept.Bitmap());
+            benchmark::DoNotOptimize(history.TakeNewest());
+            firsts.push_back(first * 1e6);
+            return std::pair{first, ThreadSecondsOf([&] { fill(kept); })};
+        });
     }
     state.counters["first_fill_per_kept_fill"] = ratio;
     state.counters["first_fill_us"] = Quantile(firsts, 0.5);
 }
 BENCHMARK(BM_FirstFillAfterUndo)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The 12-sector diagram after a few fills, as "СОЗДАТЬ" and presses leave it.
+TBitmap DrawnDiagram() {
+    TBitmap bitmap(kSize, kSize);
+    diagram::Create(bitmap.Canvas(), {.Sectors = 12});
+    Presses presses;
+    for (int i = 0; i < 8; ++i)
+        presses.Fill(bitmap.Canvas());
+    return bitmap;
+}
+
+// The files a picture is opened from: the drawn diagram as the program saves it (24 bits), the
+// same diagram as an 8-bit file with the palette for its table, and a photo of 24 bits.
+enum OpenedKind { kDiagram24, kDiagram8, kPhoto24 };
+
+TBitmap PictureOfKind(int kind) {
+    if (kind == kPhoto24)
+        return bench::MakePhoto(kSize, 24);
+    TBitmap picture = DrawnDiagram();
+    if (kind == kDiagram8) {
+        TBitmapFormat format;
+        format.BitsPerPixel = 8;
+        format.ColorTable.assign(std::begin(kPaletteColors), std::end(kPaletteColors));
+        picture.SetFormat(format);
+    }
+    return picture;
+}
+
+const char* NameOfKind(int kind) {
+    return kind == kDiagram24  ? "diagram, 24-bit file"
+           : kind == kDiagram8 ? "diagram, 8-bit file"
+                               : "photo, 24-bit file";
+}
+
+// A picture of one kind saved to a file in a folder of its own, removed at the end.
+class OpenedFile {
+public:
+    explicit OpenedFile(int kind) {
+        std::string folder = (std::filesystem::temp_directory_path() / "kvarnet-bench-XXXXXX");
+        if (!::mkdtemp(folder.data()))
+            std::abort();
+        folder_ = folder;
+        SaveBmpFile(PictureOfKind(kind), Path());
+    }
+    OpenedFile(const OpenedFile&) = delete;
+    OpenedFile& operator=(const OpenedFile&) = delete;
+    ~OpenedFile() { std::filesystem::remove_all(folder_); }
+
+    std::string Path() const { return (folder_ / "picture.bmp").string(); }
+
+private:
+    std::filesystem::path folder_;
+};
+
+// What the undo history holds when a file is opened: nothing (the file opened at start), the
+// presses of another drawing, or presses that ended with the file's own picture (the file
+// saved and opened again).
+enum HeldBefore { kNothing, kOtherDrawing, kSamePicture };
+
+// The first press after opening a file: the push of its snapshot beside the copy a history of
+// plain copies makes (a new bitmap of the picture). Each round opens the file anew, untimed,
+// and the push is dropped again after its timing.
+void BM_FirstPressAfterOpening(benchmark::State& state) {
+    const int kind = static_cast<int>(state.range(0));
+    const auto held = static_cast<HeldBefore>(state.range(1));
+    state.SetLabel(std::string(NameOfKind(kind)) + (held == kNothing        ? ", empty history"
+                                                    : held == kOtherDrawing ? ", other drawing"
+                                                                            : ", same picture"));
+    const OpenedFile file(kind);
+    TPicture shown;
+    diagram::Create(shown.Canvas(), {.Sectors = 12});
+    UndoHistory history;
+    Presses presses;
+    for (int i = 0; held != kNothing && i < 20; ++i) {
+        history.Push(shown.Bitmap());
+        presses.Fill(shown.Canvas());
+    }
+    if (held == kSamePicture) {
+        LoadBmpFile(file.Path(), shown.Bitmap());
+        history.Push(shown.Bitmap());
+    }
+    double ratio = 0;
+    std::vector<double> pushes;
+    std::vector<double> copies;
+    for (auto _ : state) {
+        ratio = RoundRatio(15, 10, [&](bool pushFirst) {
+            LoadBmpFile(file.Path(), shown.Bitmap());
+            std::unique_ptr<TBitmap> copied; // freed after the timing
+            auto push = [&] { history.Push(shown.Bitmap()); };
+            auto copy = [&] { copied = std::make_unique<TBitmap>(shown.Bitmap()); };
+            const std::pair<double, double> times = bench::TimeBoth(pushFirst, push, copy);
+            history.DropNewest();
+            pushes.push_back(times.first * 1e6);
+            copies.push_back(times.second * 1e6);
+            return times;
+        });
+    }
+    state.counters["push_per_copy"] = ratio;
+    state.counters["push_us"] = Quantile(pushes, 0.5);
+    state.counters["copy_us"] = Quantile(copies, 0.5);
+}
+BENCHMARK(BM_FirstPressAfterOpening)
+    ->ArgsProduct({{kDiagram24, kDiagram8, kPhoto24}, {kNothing, kOtherDrawing, kSamePicture}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// Presses (the snapshot, then a fill at a random place) on a picture opened from a file, after
+// its first press, beside the same presses on the drawn diagram, each with a history that
+// holds the presses before. On a photo, which has no black outlines, every fill covers the
+// whole picture.
+void BM_PressesOnOpenedPicture(benchmark::State& state) {
+    const int kind = static_cast<int>(state.range(0));
+    state.SetLabel(NameOfKind(kind));
+    const OpenedFile file(kind);
+    TPicture opened;
+    TPicture drawn;
+    diagram::Create(opened.Canvas(), {.Sectors = 12});
+    drawn.Install(DrawnDiagram());
+    UndoHistory openedHistory;
+    UndoHistory drawnHistory;
+    Presses openedPresses;
+    Presses drawnPresses;
+    openedHistory.Push(opened.Bitmap());
+    LoadBmpFile(file.Path(), opened.Bitmap());
+    auto pressOpened = [&] {
+        openedHistory.Push(opened.Bitmap());
+        openedPresses.Fill(opened.Canvas());
+    };
+    auto pressDrawn = [&] {
+        drawnHistory.Push(drawn.Bitmap());
+        drawnPresses.Fill(drawn.Canvas());
+    };
+    pressOpened();
+    pressDrawn();
+    double ratio = 0;
+    std::vector<double> presses;
+    for (auto _ : state) {
+        // Each press on the opened picture is also timed alone, for its figure.
+        auto timedOpened = [&] { presses.push_back(ThreadSecondsOf(pressOpened) * 1e6); };
+        ratio = InterleavedRatio(10, 20, timedOpened, pressDrawn);
+    }
+    state.counters["press_per_drawn_press"] = ratio;
+    state.counters["press_us"] = Quantile(presses, 0.5);
+}
+BENCHMARK(BM_PressesOnOpenedPicture)
+    ->Arg(kDiagram24)
+    ->Arg(kDiagram8)
+    ->Arg(kPhoto24)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 } // namespace
 } // namespace kvarnet

@@ -35,6 +35,7 @@ QIcon ApplicationIcon() {
 } // namespace
 
 int RunProgram(int& argc, char** argv, const std::function<void(TfrmMain&)>& beforeShow) {
+    TApplication::ChooseWindowSystem();
     TApplication app(argc, argv);
     TApplication::setWindowIcon(ApplicationIcon());
     TfrmMain frmMain;

@@ -353,7 +353,7 @@ void TfrmMain::DropLastUndoSnapshot() {
 void TfrmMain::mniUndoClick(QObject*) {
     if (imlUndo.Empty())
         return;
-    imgDiagramm->Picture().Install(imlUndo.TakeNewest(imgDiagramm->Picture().Bitmap()));
+    imgDiagramm->Picture().Install(imlUndo.TakeNewest());
     ShowUndoCount();
 }
 

@@ -9,27 +9,52 @@
 
 namespace kvarnet {
 
+namespace {
+
+QMargins OwnFrame(const QWidget* window) {
+    const QRect outer = window->frameGeometry();
+    const QRect inner = window->geometry();
+    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+            outer.bottom() - inner.bottom()};
+}
+
+bool StandsIn(const QWidget* other, const QWidget* window) {
+    return other && other != window && other->windowType() == Qt::Window && other->isVisible() &&
+           !other->isMinimized();
+}
+
+} // namespace
+
+QMargins FrameOf(const QWidget* window) {
+    if (const QMargins own = OwnFrame(window); !own.isNull())
+        return own;
+    if (const QWidget* active = QApplication::activeWindow(); StandsIn(active, window))
+        return OwnFrame(active);
+    for (const QWidget* other : QApplication::topLevelWidgets())
+        if (StandsIn(other, window))
+            return OwnFrame(other);
+    return {};
+}
+
 void CentreOnScreen(QWidget* window) {
-    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    const QWidget* active = QApplication::activeWindow();
+    const QScreen* screen = active ? active->screen() : window->screen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
     if (!screen)
         return;
-    // The window manager tells a frame's size only once the window is on the screen, so the
-    // frame of another window of the program that is shown stands in for it; a window moves
-    // by the top-left corner of its frame.
-    QMargins frame;
-    for (const QWidget* other : QApplication::topLevelWidgets()) {
-        if (other != window && other->windowType() == Qt::Window && other->isVisible() &&
-            !other->isMinimized()) {
-            const QRect outer = other->frameGeometry();
-            const QRect inner = other->geometry();
-            frame = QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
-                             outer.right() - inner.right(), outer.bottom() - inner.bottom());
-            break;
-        }
-    }
+    const QMargins frame = FrameOf(window);
     QRect bounds = QRect(QPoint(), window->size()).marginsAdded(frame);
     bounds.moveCenter(screen->availableGeometry().center());
-    window->move(bounds.topLeft());
+    // A window not yet made is moved by the top-left corner of its frame. One on its way to the
+    // screen is moved by its client area as long as Qt does not know its frame, and the window
+    // manager then draws the frame around it.
+    QPoint corner = bounds.topLeft();
+    if (window->testAttribute(Qt::WA_WState_Created)) {
+        const QMargins own = OwnFrame(window);
+        corner += QPoint(frame.left() - own.left(), frame.top() - own.top());
+    }
+    window->move(corner);
 }
 
 } // namespace kvarnet

@@ -21,6 +21,7 @@ void CentredWindow::ShowUnobtrusively() {
 void CentredWindow::setVisible(bool visible) {
     if (visible && !placed_) {
         placed_ = true;
+        FillContents();
         CentreOnScreen(this);
     }
     QWidget::setVisible(visible);

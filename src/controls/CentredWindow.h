@@ -8,8 +8,9 @@
 namespace kvarnet {
 
 // A fixed window of the program that is centred on its screen the first time it shows and
-// afterwards comes back where it was left. It never keeps the program running once the main
-// window has closed.
+// afterwards comes back where it was left. Its contents are made just before that first
+// showing (FillContents), not with the window: start-up does not wait for a window that may
+// never be opened. It never keeps the program running once the main window has closed.
 class CentredWindow : public QWidget {
 public:
     CentredWindow(QWidget* parent, Qt::WindowFlags flags);
@@ -20,6 +21,10 @@ public:
     void ShowUnobtrusively();
 
     void setVisible(bool visible) override;
+
+protected:
+    // Makes the window's controls; called once, before the first showing.
+    virtual void FillContents() = 0;
 
 private:
     bool placed_ = false;

@@ -11,14 +11,17 @@
 #include <QCompleter>
 #include <QDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QGridLayout>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QShowEvent>
 #include <QTimer>
+#include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstring>
@@ -90,6 +93,33 @@ PictureFileDialog::PictureFileDialog(QWidget* parent, const QString& title, Acce
 
     connect(this, &QFileDialog::currentChanged, this, &PictureFileDialog::SelectionChanged);
     connect(btnPreview, &QPushButton::clicked, this, &PictureFileDialog::ShowLarger);
+    if (auto* files = findChild<QFileSystemModel*>())
+        connect(files, &QFileSystemModel::directoryLoaded, this, &PictureFileDialog::FitColumns);
+}
+
+// The toolkit's dialog sizes its columns for short English texts; a file's name, size and type
+// are to show in full beside the preview, so the columns take their texts' widths and the
+// dialog grows as far as they need, within the screen.
+void PictureFileDialog::FitColumns() {
+    auto* view = findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!view)
+        return;
+    QHeaderView* header = view->header();
+    const QAbstractItemView* items = view;
+    constexpr int kShown[] = {0, 1, 2};
+    int needed = 0;
+    for (const int column : kShown) {
+        header->resizeSection(
+            column, std::max(header->sectionSize(column), items->sizeHintForColumn(column)));
+        needed += header->sectionSize(column);
+    }
+    // Room for the last column's heading too, which takes what is left.
+    needed += header->sectionSizeHint(header->count() - 1);
+    const int missing = needed - view->viewport()->width();
+    if (missing <= 0)
+        return;
+    const int room = screen() ? screen()->availableGeometry().width() : width() + missing;
+    resize(std::min(width() + missing, room), height());
 }
 
 bool PictureFileDialog::Execute() {

@@ -61,6 +61,7 @@ private:
     };
 
     void SelectionChanged(const QString& path);
+    void FitColumns();
     void ShowPreview(const QString& path);
     void ShowLarger();
 

@@ -7,11 +7,12 @@
 #include "controls/ApplicationTitle.h"
 #include "controls/ErrorBoxText.h"
 #include "controls/Look.h"
+#include "controls/MessageBox.h"
 #include "drawing/Error.h"
 
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QMessageBox>
+#include <QProcessEnvironment>
 #include <QSettings>
 #include <QTranslator>
 #include <exception>
@@ -48,12 +49,15 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     // display name stays unset: the platform would append it to every window caption.
     setApplicationName(ApplicationTitle());
     setApplicationVersion(QStringLiteral(KVARNET_VERSION));
-    setDesktopFileName(QStringLiteral("kvarnet"));
+    // The id of the desktop entry, by which a Wayland compositor matches the window to its
+    // launcher and icon.
+    setDesktopFileName(QStringLiteral("io.github.kvarnet.Kvarnet"));
     // Menus, message boxes and Qt's dialogs show their texts in the windows' font, as the
     // controls do, not in the desktop's. The desktop's default is often a family alias ("Sans
     // Serif"), which the font system resolves anew for each script a text uses; that slowed
     // start-up. An installed family at the windows' size loads once.
     setFont(WindowFont());
+    FitMessageBoxTitles(this);
     // Qt's own texts (context menus, the colour and file dialogs, message-box buttons) in
     // Russian like the rest of the program, whatever the user's locale. The catalogue comes
     // with Qt's translations (Debian's qt6-translations-l10n); without it they stay English.
@@ -61,6 +65,24 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     if (translator->load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qtbase"),
                          QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         installTranslator(translator);
+}
+
+void TApplication::ChooseWindowSystem() {
+    const QByteArray platform = WindowSystemFor(QProcessEnvironment::systemEnvironment());
+    if (!platform.isEmpty())
+        qputenv("QT_QPA_PLATFORM", platform);
+}
+
+QByteArray TApplication::WindowSystemFor(const QProcessEnvironment& environment) {
+    const auto given = [&environment](const char* name) {
+        return !environment.value(QString::fromLatin1(name)).isEmpty();
+    };
+    const bool wayland = given("WAYLAND_DISPLAY") ||
+                         environment.value(QStringLiteral("XDG_SESSION_TYPE")) == u"wayland";
+    if (given("QT_QPA_PLATFORM") || !wayland || !given("DISPLAY"))
+        return {};
+    // Native Wayland where the X display cannot be reached after all.
+    return QByteArrayLiteral("xcb;wayland");
 }
 
 void TApplication::RunHandler(const std::function<void()>& handler) {
@@ -88,8 +110,8 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
 }
 
 void TApplication::ShowException(const QString& message) {
-    QMessageBox box(QMessageBox::Critical, ApplicationTitle(), ErrorBoxText(message),
-                    QMessageBox::Ok, activeWindow());
+    MessageBox box(QMessageBox::Critical, ApplicationTitle(), ErrorBoxText(message),
+                   QMessageBox::Ok, activeWindow());
     box.exec();
 }
 

@@ -4,7 +4,10 @@
 #pragma once
 
 #include <QApplication>
+#include <QByteArray>
 #include <functional>
+
+class QProcessEnvironment;
 
 namespace kvarnet {
 
@@ -16,6 +19,17 @@ class TApplication : public QApplication {
 
 public:
     TApplication(int& argc, char** argv);
+
+    // The window system the program runs on, chosen before the application object is made.
+    // In a Wayland session that has an X display too, the program runs through XWayland: there
+    // it can place its windows and ask for the frames it was designed with, both of which
+    // Wayland leaves to the compositor. Without an X display it runs as a native Wayland
+    // window, where the compositor places it. A platform the user names in QT_QPA_PLATFORM is
+    // kept.
+    static void ChooseWindowSystem();
+    // The value for QT_QPA_PLATFORM in a session with this environment, or an empty one to
+    // leave the choice to Qt.
+    static QByteArray WindowSystemFor(const QProcessEnvironment& environment);
 
     // Runs one event handler of the program. An exception that escapes it is shown in the
     // error box; what the handler did before stays done.

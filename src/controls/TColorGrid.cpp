@@ -10,7 +10,6 @@
 #include <QPainter>
 #include <QPointer>
 #include <algorithm>
-#include <cmath>
 #include <qdrawutil.h>
 
 namespace kvarnet {
@@ -150,7 +149,7 @@ void AnnounceCell(TColorGrid* grid, int index) {
 
 } // namespace
 
-TColorGrid::TColorGrid(QWidget* parent) : QWidget(parent) {
+TColorGrid::TColorGrid(QWidget* parent) : PixelExactControl(parent) {
     setFocusPolicy(Qt::NoFocus);
     static const bool factoryInstalled = [] {
         QAccessible::installFactory(ColorGridFactory);
@@ -199,34 +198,31 @@ void TColorGrid::paintEvent(QPaintEvent*) {
     }
 }
 
-void TColorGrid::Pick(QPointF position) {
-    const int index = IndexUnder(position);
+void TColorGrid::Pick(int index) {
     SetSelectionIndex(index);
     SetForegroundIndex(index);
 }
 
-// The cell under a position in grid pixels; a position between pixels (on a scaled screen)
-// belongs to the pixel it lies in.
-int TColorGrid::IndexUnder(QPointF position) {
-    return IndexAt(
-        {static_cast<int>(std::floor(position.x())), static_cast<int>(std::floor(position.y()))});
-}
-
 // Every button moves the selection cell; only the left one picks the current cell.
 void TColorGrid::mousePressEvent(QMouseEvent* event) {
+    if (HandedFromBeside(event)) {
+        event->ignore();
+        return;
+    }
+    const QPoint pixel = PixelAt(event);
     if (event->button() != Qt::LeftButton) {
-        SetSelectionIndex(IndexUnder(event->position()));
+        SetSelectionIndex(IndexAt(pixel));
         return;
     }
     dragging_ = true;
-    Pick(event->position());
+    Pick(IndexAt(pixel));
 }
 
 void TColorGrid::mouseMoveEvent(QMouseEvent* event) {
     if (dragging_ && (event->buttons() & Qt::LeftButton))
-        Pick(event->position());
+        Pick(IndexAt(PixelAt(event)));
     else if (event->buttons() != Qt::NoButton)
-        SetSelectionIndex(IndexUnder(event->position()));
+        SetSelectionIndex(IndexAt(PixelAt(event)));
 }
 
 void TColorGrid::mouseReleaseEvent(QMouseEvent* event) {
@@ -236,7 +232,7 @@ void TColorGrid::mouseReleaseEvent(QMouseEvent* event) {
 
 void TColorGrid::keyPressEvent(QKeyEvent* event) {
     if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
-        QWidget::keyPressEvent(event);
+        PixelExactControl::keyPressEvent(event);
         return;
     }
     // Left and Right step through the 16 cells, Up and Down change the row; all wrap round.
@@ -264,7 +260,7 @@ void TColorGrid::keyPressEvent(QKeyEvent* event) {
             SetForegroundIndex(selectionIndex_);
             break;
         }
-        QWidget::keyPressEvent(event);
+        PixelExactControl::keyPressEvent(event);
         return;
     }
     event->accept();
@@ -279,12 +275,12 @@ void TColorGrid::SetSelectionIndex(int index) {
 
 void TColorGrid::focusInEvent(QFocusEvent* event) {
     update();
-    QWidget::focusInEvent(event);
+    PixelExactControl::focusInEvent(event);
 }
 
 void TColorGrid::focusOutEvent(QFocusEvent* event) {
     update();
-    QWidget::focusOutEvent(event);
+    PixelExactControl::focusOutEvent(event);
 }
 
 } // namespace kvarnet

@@ -3,9 +3,8 @@
 
 #pragma once
 
+#include "controls/PixelExactControl.h"
 #include "drawing/TColor.h"
-
-#include <QWidget>
 
 namespace kvarnet {
 
@@ -21,7 +20,7 @@ namespace kvarnet {
 // The grid is no tab stop and a press does not focus it; the window moves the focus onto it by
 // arrow keys. With the focus, a dotted frame marks the selection cell, which the arrow keys,
 // Space, Home and End move and F makes current. The selection also follows the mouse.
-class TColorGrid : public QWidget {
+class TColorGrid : public PixelExactControl {
     Q_OBJECT
 
 public:
@@ -61,8 +60,7 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    static int IndexUnder(QPointF position);
-    void Pick(QPointF position);
+    void Pick(int index);
     void SetSelectionIndex(int index);
 
     int foregroundIndex_ = 0;

@@ -11,7 +11,6 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRegion>
-#include <cmath>
 
 namespace kvarnet {
 
@@ -19,15 +18,9 @@ namespace {
 
 constexpr int kSurfaceSize = diagram::kSize;
 
-// A picture position from a logical widget position. On a screen with a device pixel ratio
-// above 1 a picture pixel covers several device pixels, and every one of them belongs to it.
-QPoint PicturePixel(const QPointF& position) {
-    return {static_cast<int>(std::floor(position.x())), static_cast<int>(std::floor(position.y()))};
-}
-
 } // namespace
 
-TImage::TImage(QWidget* parent) : QWidget(parent), picture_(kSurfaceSize, kSurfaceSize) {
+TImage::TImage(QWidget* parent) : PixelExactControl(parent), picture_(kSurfaceSize, kSurfaceSize) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_StaticContents);
     setMouseTracking(true);
@@ -41,7 +34,7 @@ TImage::TImage(QWidget* parent) : QWidget(parent), picture_(kSurfaceSize, kSurfa
 void TImage::changeEvent(QEvent* event) {
     if (event->type() == QEvent::EnabledChange)
         setAttribute(Qt::WA_TransparentForMouseEvents, !isEnabled());
-    QWidget::changeEvent(event);
+    PixelExactControl::changeEvent(event);
 }
 
 QSize TImage::sizeHint() const {
@@ -62,7 +55,11 @@ void TImage::paintEvent(QPaintEvent* event) {
 }
 
 void TImage::mousePressEvent(QMouseEvent* event) {
-    const QPoint pixel = PicturePixel(event->position());
+    if (HandedFromBeside(event)) {
+        event->ignore();
+        return;
+    }
+    const QPoint pixel = PixelAt(event);
     emit MouseDown(event->button(), event->modifiers(), pixel.x(), pixel.y());
 }
 
@@ -71,7 +68,7 @@ void TImage::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void TImage::mouseMoveEvent(QMouseEvent* event) {
-    const QPoint pixel = PicturePixel(event->position());
+    const QPoint pixel = PixelAt(event);
     emit MouseMove(event->modifiers(), pixel.x(), pixel.y());
 }
 

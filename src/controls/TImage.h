@@ -3,9 +3,8 @@
 
 #pragma once
 
+#include "controls/PixelExactControl.h"
 #include "drawing/TPicture.h"
-
-#include <QWidget>
 
 namespace kvarnet {
 
@@ -13,7 +12,7 @@ namespace kvarnet {
 // window background where the picture has no pixels, and reports mouse presses and moves in
 // picture pixels while it is enabled. Every change of the picture schedules one repaint, so a
 // command that draws many times is shown once, after it has finished.
-class TImage : public QWidget {
+class TImage : public PixelExactControl {
     Q_OBJECT
 
 public:

@@ -3,8 +3,9 @@
 
 #include "controls/TSavePictureDialog.h"
 
+#include "controls/MessageBox.h"
+
 #include <QFileInfo>
-#include <QMessageBox>
 
 namespace kvarnet {
 
@@ -21,10 +22,12 @@ void TSavePictureDialog::accept() {
                                               : QFileInfo(target.absolutePath()).isDir() &&
                                                     !QFileInfo(target.absolutePath()).isWritable();
         if (readOnly) {
-            QMessageBox::warning(this, windowTitle(),
-                                 QStringLiteral("%1\nФайл доступен только для чтения.\n"
-                                                "Выберите другое имя файла.")
-                                     .arg(QDir::toNativeSeparators(target.absoluteFilePath())));
+            MessageBox box(QMessageBox::Warning, windowTitle(),
+                           QStringLiteral("%1\nФайл доступен только для чтения.\n"
+                                          "Выберите другое имя файла.")
+                               .arg(QDir::toNativeSeparators(target.absoluteFilePath())),
+                           QMessageBox::Ok, this);
+            box.exec();
             return;
         }
     }

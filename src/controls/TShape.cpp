@@ -12,7 +12,7 @@
 
 namespace kvarnet {
 
-TShape::TShape(TBrushStyle style, QWidget* parent) : QWidget(parent), style_(style) {}
+TShape::TShape(TBrushStyle style, QWidget* parent) : PixelExactControl(parent), style_(style) {}
 
 void TShape::SetBrushColor(TColor color) {
     color_ = color;
@@ -42,8 +42,12 @@ void TShape::paintEvent(QPaintEvent*) {
 }
 
 void TShape::mousePressEvent(QMouseEvent* event) {
-    const QPoint position = event->position().toPoint();
-    emit MouseDown(event->button(), event->modifiers(), position.x(), position.y());
+    if (HandedFromBeside(event)) {
+        event->ignore();
+        return;
+    }
+    const QPoint pixel = PixelAt(event);
+    emit MouseDown(event->button(), event->modifiers(), pixel.x(), pixel.y());
 }
 
 } // namespace kvarnet

@@ -3,17 +3,16 @@
 
 #pragma once
 
+#include "controls/PixelExactControl.h"
 #include "drawing/TBrush.h"
 #include "drawing/TColor.h"
-
-#include <QWidget>
 
 namespace kvarnet {
 
 // A fill-style swatch: a rectangle with a one-pixel black outline, its inside painted with a
 // brush. A hatched brush paints only its hatch lines, so the background of the container
 // shows between them.
-class TShape : public QWidget {
+class TShape : public PixelExactControl {
     Q_OBJECT
 
 public:

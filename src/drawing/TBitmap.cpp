@@ -166,6 +166,12 @@ void TBitmap::KeepIndexes(std::vector<std::uint8_t, DefaultInitAllocator<std::ui
     indexKnown_.assign(static_cast<std::size_t>(height_), true);
 }
 
+void TBitmap::Replaced() {
+    DropIndexes();
+    format_.KeptFile.reset();
+    Unmark();
+}
+
 void TBitmap::DropIndexes() {
     std::vector<std::uint8_t, DefaultInitAllocator<std::uint8_t>>().swap(indexes_);
     std::vector<bool>().swap(indexKnown_);
@@ -224,10 +230,9 @@ void TBitmap::Resize(int width, int height, TColor color) {
     height = std::max(height, 0);
     if (width == 0 || height == 0)
         width = height = 0;
-    DropIndexes();
+    Replaced();
     pixels_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height),
                    ToPixel(color));
-    Unmark();
     width_ = width;
     height_ = height;
     Changed();
@@ -236,10 +241,9 @@ void TBitmap::Resize(int width, int height, TColor color) {
 void TBitmap::Allocate(int width, int height) {
     if (width == 0 || height == 0)
         width = height = 0;
-    DropIndexes();
+    Replaced();
     pixels_.clear();
     pixels_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    Unmark();
     width_ = width;
     height_ = height;
 }

@@ -82,17 +82,17 @@ public:
     TColor Pixel(int x, int y) const { return ToColor(pixels_[Index(x, y)]); }
     void SetPixel(int x, int y, TColor color) { ScanLine(y)[x] = ToPixel(color); }
 
-    // Row y, Width() pixels long; y must lie inside the bitmap. The writable row is taken as
-    // drawn on: its kept colour-table indexes are forgotten.
+    // Row y, Width() pixels long; y must lie inside the bitmap. Taking the writable row draws
+    // on it (DrawnOn).
     Pixel32* ScanLine(int y) {
-        Written(y, y);
+        DrawnOn(y, y);
         return pixels_.data() + Index(0, y);
     }
     const Pixel32* ScanLine(int y) const { return pixels_.data() + Index(0, y); }
-    // Rows first to last, one after the other from row first on, for writing; they are taken
-    // as drawn on, as by ScanLine. first <= last, both inside the bitmap.
+    // Rows first to last, one after the other from row first on, for writing; taking them
+    // draws on them, as ScanLine does. first <= last, both inside the bitmap.
     Pixel32* ScanLines(int first, int last) {
-        Written(first, last);
+        DrawnOn(first, last);
         return pixels_.data() + Index(0, first);
     }
 
@@ -132,25 +132,31 @@ public:
 
     // Called after every change of pixels or size; the display uses it to repaint.
     std::function<void()> OnChange;
-    // Reports that the pixels were drawn on: the picture no longer matches the encoded file
-    // it was read from, if any.
+    // Tells the display that pixels or the size changed. Drawing itself needs no report:
+    // every pixel is written through ScanLine or ScanLines.
     void Changed() {
-        format_.KeptFile.reset();
         if (OnChange)
             OnChange();
     }
 
 private:
-    // Rows first to last are taken for writing: their kept indexes are forgotten and they
-    // count as written since the last mark.
-    void Written(int first, int last) {
+    // Rows first to last are drawn on, whether or not a pixel ends up other than it was: their
+    // kept colour-table indexes are forgotten, they count as written since the last mark, and
+    // the picture is no longer the file it was read from. The one place where writing a pixel
+    // counts.
+    void DrawnOn(int first, int last) {
         if (!indexKnown_.empty())
             std::fill(indexKnown_.begin() + first, indexKnown_.begin() + last + 1, false);
         written_.first = std::min(written_.first, first);
         written_.last = std::max(written_.last, last);
+        if (format_.KeptFile)
+            format_.KeptFile.reset();
     }
     // Ends the count of the last mark: the pixels were replaced as a whole.
     void Unmark() { rowMark_ = 0; }
+    // The pixels are to be replaced as a whole, in the format kept: no kept indexes, no kept
+    // file, no count of rows written.
+    void Replaced();
     void DropIndexes();
 
     std::size_t Index(int x, int y) const {

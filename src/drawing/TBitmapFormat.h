@@ -56,7 +56,8 @@ struct TBitmapFormat {
     // for a picture made by the program. Shared by copies of the picture.
     std::shared_ptr<const FileFacts> File;
     // The file itself where it is written back byte for byte until the picture is drawn on
-    // (TBitmap::Changed drops it); null otherwise. Shared by copies of the picture.
+    // (the bitmap drops it as soon as a pixel is written); null otherwise. Shared by copies of
+    // the picture.
     std::shared_ptr<const FileFacts> KeptFile;
 
     friend bool operator==(const TBitmapFormat& a, const TBitmapFormat& b) {

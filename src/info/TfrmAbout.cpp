@@ -35,14 +35,6 @@ TfrmAbout::TfrmAbout(QWidget* parent)
     UseButtonFace(this, true);
 }
 
-// The picture and the text are made on the first showing, not with the window: start-up does
-// not wait for a window that may never be opened.
-void TfrmAbout::setVisible(bool visible) {
-    if (visible && !imgAuthor)
-        FillContents();
-    CentredWindow::setVisible(visible);
-}
-
 void TfrmAbout::FillContents() {
     // The picture is a 24-bit bitmap of exactly the control's size, shown unscaled.
     imgAuthor = new QLabel(this);

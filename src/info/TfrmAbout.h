@@ -28,8 +28,6 @@ public:
     // Hides the window; it keeps its place for the next showing.
     void FormClick(QObject* sender);
 
-    void setVisible(bool visible) override;
-
     QLabel* imgAuthor = nullptr;
     QTextEdit* memAbout = nullptr;
 
@@ -37,9 +35,9 @@ protected:
     bool event(QEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void FillContents() override;
 
 private:
-    void FillContents();
     // Gives imgAuthor the picture drawn for the window's device pixel ratio.
     void ShowPicture();
 

@@ -41,14 +41,6 @@ TfrmHelp::TfrmHelp(QWidget* parent)
     UseButtonFace(this, true);
 }
 
-// The tabs and the memo are made on the first showing, not with the window: start-up does not
-// wait for a window that may never be opened.
-void TfrmHelp::setVisible(bool visible) {
-    if (visible && !HelpTabs)
-        FillContents();
-    CentredWindow::setVisible(visible);
-}
-
 void TfrmHelp::FillContents() {
     // The tab control only switches texts: its pages stay empty, and the one memo lies on top
     // of them, below the row of tabs.

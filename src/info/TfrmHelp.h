@@ -29,16 +29,12 @@ public:
     // is then selected, which brings the first lines into view.
     void HelpTabsChange(QObject* sender);
 
-    void setVisible(bool visible) override;
-
     QTabWidget* HelpTabs = nullptr;
     QPlainTextEdit* memHelp = nullptr;
 
 protected:
     bool event(QEvent* event) override;
-
-private:
-    void FillContents();
+    void FillContents() override;
 };
 
 } // namespace kvarnet

@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QProcessEnvironment>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QTest>
@@ -106,6 +107,9 @@ private slots:
     void menuBarOverflowButtonShowsTheStylesIcon();
     void infoWindowsStartHidden();
     void closingMainWindowEndsLoopWhileInfoWindowsAreOpen();
+    void windowSystemOfTheSession_data();
+    void windowSystemOfTheSession();
+    void desktopFileNameIsTheDesktopEntrysId();
 };
 
 void ApplicationTest::titleFromFileName_data() {
@@ -309,6 +313,36 @@ void ApplicationTest::menuBarOverflowButtonShowsTheStylesIcon() {
                 QCOMPARE(pixmap.size(), expected.size());
                 QCOMPARE(pixmap.toImage(), expected.toImage());
             }
+}
+
+void ApplicationTest::windowSystemOfTheSession_data() {
+    QTest::addColumn<QStringList>("environment");
+    QTest::addColumn<QByteArray>("platform");
+    const QByteArray xwayland = "xcb;wayland";
+    // clang-format off
+    QTest::newRow("X session") << QStringList{"DISPLAY=:0", "XDG_SESSION_TYPE=x11"} << QByteArray();
+    QTest::newRow("Wayland session with XWayland") << QStringList{"DISPLAY=:0", "WAYLAND_DISPLAY=wayland-0", "XDG_SESSION_TYPE=wayland"} << xwayland;
+    QTest::newRow("Wayland display without a session type") << QStringList{"DISPLAY=:1", "WAYLAND_DISPLAY=wayland-1"} << xwayland;
+    QTest::newRow("Wayland session type without a Wayland display") << QStringList{"DISPLAY=:1", "XDG_SESSION_TYPE=wayland"} << xwayland;
+    QTest::newRow("Wayland session without an X display") << QStringList{"WAYLAND_DISPLAY=wayland-0", "XDG_SESSION_TYPE=wayland"} << QByteArray();
+    QTest::newRow("empty X display") << QStringList{"DISPLAY=", "WAYLAND_DISPLAY=wayland-0"} << QByteArray();
+    QTest::newRow("platform named by the user") << QStringList{"DISPLAY=:0", "WAYLAND_DISPLAY=wayland-0", "QT_QPA_PLATFORM=wayland"} << QByteArray();
+    QTest::newRow("no display at all") << QStringList{} << QByteArray();
+    // clang-format on
+}
+
+void ApplicationTest::windowSystemOfTheSession() {
+    QFETCH(QStringList, environment);
+    QFETCH(QByteArray, platform);
+    QProcessEnvironment session;
+    for (const QString& variable : environment)
+        session.insert(variable.section(u'=', 0, 0), variable.section(u'=', 1));
+    QCOMPARE(TApplication::WindowSystemFor(session), platform);
+}
+
+// A Wayland compositor matches the window to the installed desktop entry by this name.
+void ApplicationTest::desktopFileNameIsTheDesktopEntrysId() {
+    QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral(KVARNET_APP_ID));
 }
 
 int main(int argc, char** argv) {

@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QCompleter>
 #include <QDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -28,6 +29,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <fcntl.h>
 #include <functional>
 #include <malloc.h>
@@ -108,6 +110,7 @@ private slots:
     void failedOpenShowsErrorAndKeepsPicture();
     void saveAsksBeforeReplacing();
     void previewShowsPictureAndSize();
+    void fileListShowsNameSizeAndTypeInFull();
     void previewKeepsOnlyAPreviewSizedPicture();
     void previewNotReadAgainWhileTheFileIsUnchanged();
     void dialogShowsBeforeThePreview();
@@ -370,6 +373,36 @@ void FileDialogsTest::previewShowsPictureAndSize() {
     QVERIFY(dialog->imgPreview->pixmap().isNull());
     QVERIFY(dialog->lblPreviewSize->text().isEmpty());
     QVERIFY(!dialog->btnPreview->isEnabled());
+}
+
+// Beside the preview, both dialogs show a file's name, size and type without cutting them.
+void FileDialogsTest::fileListShowsNameSizeAndTypeInFull() {
+    SaveBmpFile(EightBitPicture(180, 60), Local(Path("Круговая диаграмма 2026.bmp")));
+    for (QFileDialog* dialog :
+         {static_cast<QFileDialog*>(form->dlgOpen()), static_cast<QFileDialog*>(form->dlgSave())}) {
+        dialog->setDirectory(dir_->path());
+        dialog->show();
+        auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+        QVERIFY(view);
+        QTRY_COMPARE(view->model()->rowCount(view->rootIndex()), 1);
+        QHeaderView* header = view->header();
+        const QAbstractItemView* items = view;
+        for (const int column : {0, 1, 2}) {
+            QTRY_VERIFY2(header->sectionSize(column) >= items->sizeHintForColumn(column),
+                         qPrintable(QStringLiteral("column %1: %2 of %3 pixels")
+                                        .arg(column)
+                                        .arg(header->sectionSize(column))
+                                        .arg(items->sizeHintForColumn(column))));
+            QVERIFY2(header->sectionViewportPosition(column) + header->sectionSize(column) <=
+                         view->viewport()->width(),
+                     qPrintable(QStringLiteral("column %1 ends at %2 of %3 pixels")
+                                    .arg(column)
+                                    .arg(header->sectionViewportPosition(column) +
+                                         header->sectionSize(column))
+                                    .arg(view->viewport()->width())));
+        }
+        dialog->hide();
+    }
 }
 
 // Bytes the program holds on the heap, large blocks included.

@@ -9,10 +9,22 @@ designed one, as on the common desktops. The window must then still open at its 
 top-left corner with a client area that holds every control without scroll bars, and F1 must
 show the Help window centred, which its frame's close button hides; minimised by the window
 manager, F1 brings it back. A press with black as the fill colour shows the refusal box centred
-on the screen, frame included.
+on the screen, frame included. The windows ask for the frames they were designed with: the
+About window for a caption bar alone, the Help window for the system menu and the close button,
+the message boxes for no minimise or maximise button, which openbox reads from the Motif hints
+for its maximise button only (its minimise and close buttons it keeps on every window); a
+message box is wide enough for the whole title on its title bar.
 
-Usage: smoke_test.py [--openbox] PROGRAM. Exits 77 (skipped) where the X server or the tools
-are missing.
+With --scale 2 the program runs under openbox on a screen scaled by 2, where a press on the
+last device pixel of a picture pixel must still land on that picture pixel.
+
+With --weston the program runs in a Wayland session of the weston compositor without a screen.
+With an X display beside it, it runs through XWayland and is driven as in an X server, the
+refusal box asking to be centred; without one, it shows its window as a native Wayland window, named by the
+desktop entry's id.
+
+Usage: smoke_test.py [--openbox | --scale 2 | --weston] PROGRAM. Exits 77 (skipped) where the
+X server, the compositor or the tools are missing.
 """
 
 import ctypes
@@ -36,6 +48,10 @@ SURFACE_LEFT, SURFACE_TOP = 11, 8
 FRAME_LEFT, FRAME_TOP = 230, 122
 CONTROLS_WIDTH, CONTROLS_HEIGHT = 737, 508
 HELP_CAPTION = "Помощь"
+# The middle of «СОЗДАТЬ» in the client area below the menu bar, whose height is taken to be
+# MENU_BAR where the window cannot be searched for the diagram first.
+CREATE_BUTTON, MENU_BAR = (628, 367), 18
+ABOUT_CAPTION = "О программе"
 # The title of the program's message boxes: the program file's name.
 TITLE = "kvarnet"
 HELP_SIZE = (371, 345)
@@ -52,10 +68,10 @@ OPENBOX_RC = """<?xml version="1.0" encoding="UTF-8"?>
 """
 
 
-def start_server():
+def start_server(size="1280x1024"):
     read_end, write_end = os.pipe()
     server = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{size}x24", "-nolisten", "tcp"],
         pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     os.close(write_end)
     number = b""
@@ -112,11 +128,14 @@ DIAGRAM = [
 ]
 
 
-def diagram_origin(grab):
-    """Where the diagram's pixel (0, 0) lies in the grab, looked for below the menu bar."""
-    for top in range(SURFACE_TOP, SURFACE_TOP + 80):
-        if all(grab.at(SURFACE_LEFT + x, top + y) == colour for (x, y), colour in DIAGRAM):
-            return SURFACE_LEFT, top
+def diagram_origin(grab, scale=1):
+    """Where the diagram's pixel (0, 0) lies in the grab, looked for below the menu bar; a
+    picture pixel covers scale × scale device pixels."""
+    left = scale * SURFACE_LEFT
+    for top in range(scale * SURFACE_TOP, scale * (SURFACE_TOP + 80)):
+        if all(grab.at(left + scale * x, top + scale * y) == colour
+               for (x, y), colour in DIAGRAM):
+            return left, top
     return None
 
 
@@ -193,6 +212,50 @@ def check_main_window_fits(env, window, origin):
         fail(f"icon name {name!r}")
 
 
+# The Motif hints' functions and decorations (Xm/MwmUtil.h).
+MWM_FUNCTIONS, MWM_DECORATIONS = 1, 2
+MWM_FUNC_MINIMIZE, MWM_FUNC_MAXIMIZE, MWM_FUNC_CLOSE = 8, 16, 32
+MWM_DECOR_MENU, MWM_DECOR_MINIMIZE, MWM_DECOR_MAXIMIZE = 16, 32, 64
+
+
+def check_frame(env, window, what, close):
+    """The window asks for a frame without minimise and maximise buttons, with a close button
+    and a system menu only where `close` says; the window manager offers no maximising."""
+    code, out = run(env, "xprop", "-id", window, "_MOTIF_WM_HINTS")
+    values = [int(value, 16) for value in re.findall(r"0x[0-9a-f]+", out)]
+    if code != 0 or len(values) < 3:
+        fail(f"{what} sets no Motif hints: {out!r}")
+    flags, functions, decorations = values[:3]
+    if not flags & MWM_FUNCTIONS:
+        fail(f"{what} leaves its frame's functions to the window manager: {out!r}")
+    buttons = MWM_FUNC_MINIMIZE | MWM_FUNC_MAXIMIZE | (0 if close else MWM_FUNC_CLOSE)
+    if functions & buttons or bool(functions & MWM_FUNC_CLOSE) != close:
+        fail(f"{what} asks for the frame functions {functions:#x}")
+    unwanted = MWM_DECOR_MINIMIZE | MWM_DECOR_MAXIMIZE | (0 if close else MWM_DECOR_MENU)
+    if flags & MWM_DECORATIONS and decorations & unwanted:
+        fail(f"{what} asks for the frame decorations {decorations:#x}")
+    code, actions = run(env, "xprop", "-id", window, "_NET_WM_ALLOWED_ACTIONS")
+    if "_NET_WM_ACTION_MAXIMIZE" in actions:
+        fail(f"{what} can be maximised: {actions}")
+    print(f"{what}: Motif functions {functions:#x}, decorations {decorations:#x}")
+
+
+def check_title_shows(env, window, title, what):
+    """The frame is wide enough for its title in the title bar's font (openbox's, 20 points at
+    96 dots per inch), beside the buttons of the title layout (icon, minimise, maximise, close),
+    each as wide as the title bar is high."""
+    left, right, top, bottom = frame_extents(env, window)
+    x, y, width, height = client_geometry(env, window)
+    code, out = run(env, "convert", "-density", "96", "-font", "DejaVu-Sans-Bold",
+                    "-pointsize", "20", f"label:{title}", "-format", "%w", "info:")
+    if code != 0 or not out.isdigit():
+        fail("ImageMagick cannot measure the title")
+    needed = int(out) + 4 * top
+    print(f"{what}: {left + width + right} pixels wide with its frame, {needed} needed")
+    if left + width + right < needed:
+        fail(f"{what} is {left + width + right} pixels wide, too narrow for the title \"{title}\"")
+
+
 def check_help_window(env, display):
     run(env, "xdotool", "key", "--clearmodifiers", "F1")
     help_window = wait_for_window(env, HELP_CAPTION)
@@ -200,6 +263,7 @@ def check_help_window(env, display):
     if (width, height) != HELP_SIZE:
         fail(f"the Help window's client area is {width} x {height}")
     check_centred(env, help_window, "the Help window")
+    check_frame(env, help_window, "the Help window", close=True)
     close_from_frame(display, help_window)
     wait_for_window(env, HELP_CAPTION, visible=False)
 
@@ -241,13 +305,92 @@ def check_black_refusal_box(env, window, origin):
     run(env, "xdotool", "click", "1")
     box = wait_for_window(env, TITLE)
     check_centred(env, box, "the black refusal box")
+    check_frame(env, box, "the black refusal box", close=True)
+    check_title_shows(env, box, TITLE, "the black refusal box")
     run(env, "xdotool", "windowfocus", "--sync", box)
     run(env, "xdotool", "key", "--clearmodifiers", "Return")
     wait_for_window(env, TITLE, visible=False)
 
 
-def close_from_frame(display, window):
-    """Sends WM_DELETE_WINDOW, as a window manager does when the frame's close button is hit."""
+def check_narrow_box(env, window):
+    """The open dialog's own message for a file that does not exist has a short text, which
+    would leave the box too narrow for its title, the dialog's."""
+    title = "Открытие диаграммы"
+    run(env, "xdotool", "windowfocus", "--sync", window)
+    run(env, "xdotool", "key", "--clearmodifiers", "ctrl+o")
+    dialog = wait_for_window(env, title)
+    run(env, "xdotool", "windowfocus", "--sync", dialog)
+    time.sleep(0.5)
+    run(env, "xdotool", "type", "--delay", "20", "/nothing-here")
+    run(env, "xdotool", "key", "--clearmodifiers", "Return")
+    deadline = time.monotonic() + 10
+    while True:
+        code, found = run(env, "xdotool", "search", "--onlyvisible", "--name", f"^{title}$")
+        boxes = [box for box in found.split() if box != dialog]
+        if boxes:
+            break
+        if time.monotonic() > deadline:
+            fail("the open dialog did not refuse a file that does not exist")
+        time.sleep(0.1)
+    check_frame(env, boxes[0], "the message of the open dialog", close=True)
+    check_title_shows(env, boxes[0], title, "the message of the open dialog")
+    run(env, "xdotool", "windowfocus", "--sync", boxes[0])
+    run(env, "xdotool", "key", "--clearmodifiers", "Return")
+    time.sleep(0.3)
+    run(env, "xdotool", "windowfocus", "--sync", dialog)
+    run(env, "xdotool", "key", "--clearmodifiers", "Escape")
+    wait_for_window(env, title, visible=False)
+
+
+def check_about_window(env, window, origin):
+    """The About window, opened from the menu "?" by the keyboard, asks for a caption bar
+    without buttons; a click into it hides it."""
+    x, y, width, height = client_geometry(env, window)
+    menu = origin[1] - SURFACE_TOP
+    run(env, "xdotool", "mousemove", "--sync", str(x + 12), str(y + menu // 2))
+    run(env, "xdotool", "click", "1")
+    time.sleep(0.3)
+    for key in ("Left", "Down", "Return"):
+        run(env, "xdotool", "key", key)
+        time.sleep(0.1)
+    about = wait_for_window(env, ABOUT_CAPTION)
+    check_frame(env, about, "the About window", close=False)
+    ax, ay, about_width, about_height = client_geometry(env, about)
+    run(env, "xdotool", "mousemove", "--sync", str(ax + about_width // 2),
+        str(ay + about_height // 2))
+    run(env, "xdotool", "click", "1")
+    wait_for_window(env, ABOUT_CAPTION, visible=False)
+
+
+def check_press_at_scale(env, window, origin, scale):
+    """In split mode, a press on the last device pixel of picture pixel (250, 130) draws the
+    split line in column 250, from row 100 down towards row 152."""
+    run(env, "xdotool", "windowfocus", "--sync", window)
+    for key in ("Tab", "Down", "Down"):
+        run(env, "xdotool", "key", "--clearmodifiers", key)
+        time.sleep(0.1)
+    x, y, width, height = client_geometry(env, window)
+    press = (x + origin[0] + scale * 250 + scale - 1, y + origin[1] + scale * 130 + scale - 1)
+    run(env, "xdotool", "mousemove", "--sync", str(press[0]), str(press[1]))
+    run(env, "xdotool", "click", "1")
+    expected = {(250, 101): BLACK, (250, 151): BLACK, (251, 120): WHITE, (249, 120): WHITE,
+                (250, 99): WHITE}
+    deadline = time.monotonic() + 10
+    while True:
+        grab = Grab(env, window)
+        seen = {pixel: grab.at(origin[0] + scale * pixel[0] + scale - 1,
+                               origin[1] + scale * pixel[1] + scale - 1) for pixel in expected}
+        if seen == expected:
+            break
+        if time.monotonic() > deadline:
+            fail(f"a press on device pixel {press} drew {seen}, not the line in column 250")
+        time.sleep(0.1)
+    print(f"a press on the last device pixel of picture pixel (250, 130) at scale {scale} "
+          "split column 250")
+
+
+def open_xlib(display):
+    """Xlib through ctypes, and a connection to the display."""
     xlib = ctypes.CDLL("libX11.so.6")
     xlib.XOpenDisplay.restype = ctypes.c_void_p
     xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
@@ -257,6 +400,14 @@ def close_from_frame(display, window):
                                 ctypes.c_void_p]
     xlib.XFlush.argtypes = [ctypes.c_void_p]
     xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    connection = xlib.XOpenDisplay(display.encode())
+    if not connection:
+        fail("cannot connect to the X server to send an event")
+    return xlib, connection
+
+
+def close_from_frame(display, window):
+    """Sends WM_DELETE_WINDOW, as a window manager does when the frame's close button is hit."""
 
     class ClientMessage(ctypes.Structure):
         _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong),
@@ -265,9 +416,7 @@ def close_from_frame(display, window):
                     ("format", ctypes.c_int), ("data", ctypes.c_long * 5),
                     ("pad", ctypes.c_long * 12)]
 
-    connection = xlib.XOpenDisplay(display.encode())
-    if not connection:
-        fail("cannot connect to the X server to close the window")
+    xlib, connection = open_xlib(display)
     event = ClientMessage()
     event.type = 33  # ClientMessage
     event.window = int(window)
@@ -279,22 +428,161 @@ def close_from_frame(display, window):
     xlib.XCloseDisplay(connection)
 
 
+def send_click(display, window, x, y):
+    """A press and release of the left button at (x, y) of the window, sent to it as the X
+    server sends them. XWayland without a seat takes no made-up input (XTEST), so the program
+    is started with Qt reading the X core events rather than the input extension's."""
+
+    class ButtonEvent(ctypes.Structure):
+        _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong),
+                    ("send_event", ctypes.c_int), ("display", ctypes.c_void_p),
+                    ("window", ctypes.c_ulong), ("root", ctypes.c_ulong),
+                    ("subwindow", ctypes.c_ulong), ("time", ctypes.c_ulong),
+                    ("x", ctypes.c_int), ("y", ctypes.c_int), ("x_root", ctypes.c_int),
+                    ("y_root", ctypes.c_int), ("state", ctypes.c_uint),
+                    ("button", ctypes.c_uint), ("same_screen", ctypes.c_int),
+                    ("pad", ctypes.c_long * 12)]
+
+    xlib, connection = open_xlib(display)
+    for kind, state in ((4, 0), (5, 1 << 8)):  # ButtonPress, then ButtonRelease with Button1
+        event = ButtonEvent(type=kind, window=int(window), x=x, y=y, x_root=x, y_root=y,
+                            state=state, button=1, same_screen=1, time=int(time.time() * 1000))
+        xlib.XSendEvent(connection, int(window), 0, 0, ctypes.byref(event))
+        xlib.XFlush(connection)
+    xlib.XCloseDisplay(connection)
+
+
+def start_weston(env):
+    """Weston without a screen, with XWayland; returns the compositor and the X display."""
+    log = os.path.join(env["XDG_RUNTIME_DIR"], "weston.log")
+    compositor = subprocess.Popen(
+        ["weston", "--backend=headless-backend.so", "--xwayland",
+         f"--socket={env['WAYLAND_DISPLAY']}", "--width=1280", "--height=1024",
+         "--idle-time=0", f"--log={log}"],
+        env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    deadline = time.monotonic() + 20
+    while time.monotonic() < deadline and compositor.poll() is None:
+        if os.path.exists(log):
+            with open(log, encoding="utf-8", errors="replace") as text:
+                match = re.search(r"xserver listening on display (:\d+)", text.read())
+            if match:
+                return compositor, match.group(1)
+        time.sleep(0.1)
+    compositor.kill()
+    compositor.wait()
+    skip("weston with XWayland did not start")
+
+
+def check_native_wayland(env, program):
+    """Without an X display the program shows its window natively: in the protocol between it
+    and the compositor, a window with the caption and the desktop entry's id is configured by
+    the compositor and drawn on, and the program keeps running."""
+    native = {key: value for key, value in env.items() if key != "DISPLAY"}
+    native["WAYLAND_DEBUG"] = "client"
+    kvarnet = subprocess.Popen([program], env=native, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.PIPE)
+    try:
+        _, trace = kvarnet.communicate(timeout=4)
+        fail(f"natively on Wayland the program ended: {trace.decode(errors='replace')[-2000:]}")
+    except subprocess.TimeoutExpired:
+        kvarnet.terminate()
+        _, trace = kvarnet.communicate()
+    trace = trace.decode(errors="replace")
+    title = re.search(r'xdg_toplevel@\d+\.set_title\("(.*)"\)', trace)
+    if not title or title.group(1) != CAPTION:
+        fail(f"natively on Wayland no window with the caption: {title and title.group(1)!r}")
+    if 'set_app_id("io.github.kvarnet.Kvarnet")' not in trace:
+        fail("natively on Wayland the window does not name the desktop entry")
+    configured = re.search(r"xdg_surface@\d+\.configure\(", trace)
+    if not configured or not re.search(r"wl_surface@\d+\.attach\(wl_buffer",
+                                       trace[configured.end():]):
+        fail("natively on Wayland the window was not drawn once the compositor placed it")
+    print("natively on Wayland the window was configured and drawn")
+
+
+def run_in_weston(program):
+    need("weston", "Xwayland", "xdotool", "import", "xprop", "xwininfo")
+    env = {key: value for key, value in os.environ.items()
+           if not key.startswith("QT_") and key not in ("DISPLAY", "WAYLAND_DISPLAY")}
+    runtime = tempfile.mkdtemp(prefix="kvarnet-smoke-")
+    env.update(XDG_RUNTIME_DIR=runtime, XDG_SESSION_TYPE="wayland", LC_ALL="C.UTF-8",
+               WAYLAND_DISPLAY=f"kvarnet-smoke-{os.getpid()}")
+    compositor, display = start_weston(env)
+    env["DISPLAY"] = display
+    kvarnet = None
+    try:
+        check_native_wayland(env, program)
+        # No platform named: the program must choose XWayland itself.
+        kvarnet = subprocess.Popen([program], env=dict(env, QT_XCB_NO_XI2="1"))
+        code, found = run(env, "xdotool", "search", "--sync", "--onlyvisible", "--class",
+                          "kvarnet", timeout=30)
+        if code != 0 or not found:
+            fail("the main window did not appear in XWayland")
+        window = found.split()[0]
+        # «СОЗДАТЬ», then a press into a ring with black, the current colour.
+        send_click(display, window, CREATE_BUTTON[0], CREATE_BUTTON[1] + MENU_BAR)
+        origin = None
+        deadline = time.monotonic() + 10
+        while origin is None and time.monotonic() < deadline:
+            time.sleep(0.1)
+            origin = diagram_origin(Grab(env, window))
+        if origin is None:
+            fail("«СОЗДАТЬ» did not show the diagram in XWayland")
+        send_click(display, window, origin[0] + 250, origin[1] + 30)
+        box = wait_for_window(env, TITLE)
+        # Weston places a window that belongs to another one itself, wherever the window asks
+        # to be, and tells no frame extents: the place asked for is checked.
+        code, hints = run(env, "xprop", "-id", box, "WM_NORMAL_HINTS")
+        place = re.search(r"user specified location: (-?\d+), (-?\d+)", hints)
+        size = re.search(r"user specified size: (\d+) by (\d+)", hints)
+        if not place or not size:
+            fail(f"in XWayland the black refusal box asks for no place: {hints}")
+        centre = (int(place.group(1)) + int(size.group(1)) / 2,
+                  int(place.group(2)) + int(size.group(2)) / 2)
+        print(f"in XWayland the black refusal box asks to be centred at {centre}")
+        if abs(centre[0] - 640) > 4 or abs(centre[1] - 512) > 32:
+            fail(f"in XWayland the black refusal box asks to be centred at {centre}")
+        close_from_frame(display, box)
+        wait_for_window(env, TITLE, visible=False)
+        close_from_frame(display, window)
+        if kvarnet.wait(timeout=10) != 0:
+            fail("the program did not end well when its window was closed")
+        print("PASS")
+    finally:
+        if kvarnet and kvarnet.poll() is None:
+            kvarnet.kill()
+            kvarnet.wait()
+        compositor.terminate()
+        compositor.wait()
+        shutil.rmtree(runtime, ignore_errors=True)
+
+
 def main():
     arguments = sys.argv[1:]
+    if arguments[:1] == ["--weston"] and len(arguments) == 2:
+        run_in_weston(arguments[1])
+        return
+    scale = 1
     openbox = arguments[:1] == ["--openbox"]
     if openbox:
         arguments = arguments[1:]
+    elif arguments[:1] == ["--scale"] and len(arguments) > 1 and arguments[1].isdigit():
+        scale = int(arguments[1])
+        openbox = True
+        arguments = arguments[2:]
     if len(arguments) != 1:
-        fail("usage: smoke_test.py [--openbox] PROGRAM")
+        fail("usage: smoke_test.py [--openbox | --scale N] PROGRAM")
     program = arguments[0]
     tools = ("Xvfb", "xdotool", "import") + (("openbox", "xprop", "xwininfo") if openbox else ())
     need(*tools)
 
-    server, display = start_server()
+    server, display = start_server(f"{1280 * scale}x{1024 * scale}")
     env = {key: value for key, value in os.environ.items()
            if not key.startswith("QT_") and key != "WAYLAND_DISPLAY"}
     env.update(DISPLAY=display, QT_QPA_PLATFORM="xcb", LC_ALL="C.UTF-8",
                XDG_RUNTIME_DIR=tempfile.mkdtemp(prefix="kvarnet-smoke-"))
+    if scale != 1:
+        env["QT_SCALE_FACTOR"] = str(scale)
     if "ASAN_OPTIONS" in env:
         # libxkbcommon-x11 hands strndup a name that is not NUL-terminated, which the strict
         # string checks report although strndup reads no further than its limit.
@@ -313,7 +601,7 @@ def main():
         if caption != CAPTION:
             fail(f"caption {caption!r}")
 
-        if diagram_origin(Grab(env, window)):
+        if diagram_origin(Grab(env, window), scale):
             fail("a diagram is shown before any command")
         run(env, "xdotool", "windowfocus", "--sync", window)
         run(env, "xdotool", "key", "--clearmodifiers", "ctrl+n")
@@ -321,11 +609,13 @@ def main():
         deadline = time.monotonic() + 10
         while origin is None and time.monotonic() < deadline:
             time.sleep(0.1)
-            origin = diagram_origin(Grab(env, window))
+            origin = diagram_origin(Grab(env, window), scale)
         if origin is None:
             fail("Ctrl+N did not show the diagram at the surface's place")
         print(f"diagram found with its top-left pixel at {origin} of the window")
-        if openbox:
+        if scale != 1:
+            check_press_at_scale(env, window, origin, scale)
+        elif openbox:
             check_main_window_fits(env, window, origin)
             check_help_window(env, display)
             help_window = check_minimised_help_comes_back(env, window)
@@ -333,6 +623,8 @@ def main():
             wait_for_window(env, HELP_CAPTION, visible=False)
             run(env, "xdotool", "windowfocus", "--sync", window)
             check_black_refusal_box(env, window, origin)
+            check_about_window(env, window, origin)
+            check_narrow_box(env, window)
 
         close_from_frame(display, window)
         try:

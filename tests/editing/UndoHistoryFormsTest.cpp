@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The Kvarnet team
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// The forms a snapshot takes in the undo history: colour indexes into a table while the
-// picture holds at most 256 colours, whole pixels otherwise, and the differences between
-// snapshots of different forms or tables.
+// Pictures of every kind in the undo history, from a diagram of a few colours to a photo of
+// nearly as many colours as pixels, and the differences between neighbouring snapshots of
+// different kinds.
 #include "AllocationFailures.h"
 #include "UndoPictures.h"
 #include "drawing/Diagram.h"
@@ -76,16 +76,12 @@ void ExpectNewest(const UndoHistory& history, const TBitmap& expected) {
 
 class ColorCount : public ::testing::TestWithParam<int> {};
 
-TEST_P(ColorCount, PictureRoundTripsAndIsKeptInIndexesUpTo256Colors) {
+TEST_P(ColorCount, PictureRoundTripsAndTheNewestIsKeptAsOneRaster) {
     const int colors = GetParam();
     const TBitmap picture = Stripes(colors, 0xFF000000u);
     UndoHistory history;
     history.Push(picture);
-    // Whole pixels take four bytes each, indexes one.
-    if (colors <= 256)
-        EXPECT_LT(history.SnapshotBytes(), 2u * 500 * 500);
-    else
-        EXPECT_GE(history.SnapshotBytes(), 4u * 500 * 500);
+    EXPECT_EQ(history.SnapshotBytes(), 4u * 500 * 500);
     ExpectNewest(history, picture);
     // As an older snapshot below a diagram, and once more as the newest.
     history.Push(Diagram(12));
@@ -96,7 +92,7 @@ TEST_P(ColorCount, PictureRoundTripsAndIsKeptInIndexesUpTo256Colors) {
 INSTANTIATE_TEST_SUITE_P(Colors, ColorCount, ::testing::Values(1, 2, 255, 256, 257, 1747),
                          [](const auto& info) { return std::to_string(info.param); });
 
-// Two neighbouring snapshots, each kept in indexes or whole pixels, sharing a table or not.
+// Two neighbouring snapshots of pictures of a few colours or of many, alike or not.
 struct Neighbours {
     const char* name;
     std::function<TBitmap()> older;
@@ -146,7 +142,7 @@ TEST_P(FormChange, PushAndUndoAreExactAndOutOfMemoryChangesNothing) {
     ASSERT_EQ(history.Count(), 2u);
     EXPECT_TRUE(TopLeft(*taken) == TopLeft(newer));
     ExpectNewest(history, older);
-    // The snapshot below comes back exactly, whatever form it needs, without any memory.
+    // The snapshot below comes back exactly, without any memory.
     {
         AllocationsFailAfter fail(0);
         history.DropNewest();
@@ -166,15 +162,15 @@ INSTANTIATE_TEST_SUITE_P(
         Neighbours{"PhotoToEditedPhoto", [] { return Photo(1); },
                    [] { return WithBlock(Photo(1)); }},
         Neighbours{"PhotoToSamePhoto", [] { return Photo(1); }, [] { return Photo(1); }},
-        Neighbours{"TableFillsUp", [] { return Stripes(200, 0xFF000000u); },
+        Neighbours{"ManyColorsToAsManyOthers", [] { return Stripes(200, 0xFF000000u); },
                    [] { return Stripes(200, 0xFF000001u); }},
-        Neighbours{"TableHasRoom", [] { return Stripes(100, 0xFF000000u); },
+        Neighbours{"ManyColorsToMore", [] { return Stripes(100, 0xFF000000u); },
                    [] { return Stripes(150, 0xFF000000u); }},
-        Neighbours{"SameTable", [] { return Diagram(12); },
+        Neighbours{"DiagramToFilledDiagram", [] { return Diagram(12); },
                    [] { return Filled(Diagram(12), clBlue); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A change of one pixel at an edge of the raster, in either form.
+// A change of one pixel at an edge of the raster, on a diagram or a photo.
 struct OnePixel {
     const char* name;
     int x;
@@ -211,9 +207,8 @@ INSTANTIATE_TEST_SUITE_P(Pixels, OnePixelChange,
                                            OnePixel{"PhotoBottomRight", 499, 499, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// One random edit of a long session: fills in colours never seen before (so the table fills
-// up again and again), palette fills and hatches, splits, and now and then an opened photo or
-// a picture of 256 colours.
+// One random edit of a long session: fills in colours never seen before, palette fills and
+// hatches, splits, and now and then an opened photo or a picture of 256 colours.
 void RandomEdit(TBitmap& bitmap, std::mt19937& random) {
     TCanvas& canvas = bitmap.Canvas();
     const int x = static_cast<int>(random() % 500);
@@ -236,7 +231,7 @@ void RandomEdit(TBitmap& bitmap, std::mt19937& random) {
     }
 }
 
-TEST(UndoHistoryForms, LongSessionThroughEveryFormRestoresEverySnapshotExactly) {
+TEST(UndoHistoryForms, LongSessionThroughEveryKindRestoresEverySnapshotExactly) {
     // Presses and undos in random order, each undo checked against the fingerprint taken at
     // its press.
     std::mt19937 random(1712);

@@ -89,7 +89,7 @@ TEST(UndoHistory, LongRandomSessionRestoresEverySnapshotExactly) {
             if (random() % 4 == 0) {
                 picture->Assign(*history.TakeNewest());
             } else {
-                picture = history.TakeNewest(*picture);
+                picture = history.TakeNewest();
                 EXPECT_EQ(picture->PixelFormat(), TPixelFormat::pfDevice);
             }
             EXPECT_TRUE(TopLeft(*picture) == expected.back());
@@ -235,7 +235,6 @@ TEST(UndoHistory, OutOfMemoryInUndoLeavesEverythingAsItWasAndDropNeedsNoMemory) 
 
     EXPECT_TRUE(FailsOutOfMemory([&] { history.Newest(); }));
     EXPECT_TRUE(FailsOutOfMemory([&] { history.TakeNewest(); }));
-    EXPECT_TRUE(FailsOutOfMemory([&] { history.TakeNewest(picture); }));
     // Forgetting a snapshot needs no memory at all: it works with every allocation failing.
     while (!kept.empty()) {
         ASSERT_EQ(history.Count(), kept.size());
@@ -275,8 +274,8 @@ TBitmap Changed(TBitmap bitmap, const Change& change) {
     return bitmap;
 }
 
-// The picture below the change: a diagram kept in colour indexes, or a photo-like picture of
-// more colours than a table holds, kept in whole pixels.
+// The picture below the change: a diagram of a few colours, or a photo-like picture of nearly
+// as many colours as pixels.
 TBitmap Below(bool photo) {
     TBitmap bitmap = Diagram(12);
     if (photo)

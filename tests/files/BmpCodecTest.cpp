@@ -565,6 +565,68 @@ TEST(EncodeTest, RunLengthFileWrittenBackUntilDrawnOn) {
     EXPECT_EQ(test::PixelData(drawn), rows);
 }
 
+// Every way of writing a pixel draws on the picture: saved, it shows what was written rather
+// than the file it was read from, the row keeps no colour-table indexes, and the row counts as
+// written since the last mark. Each way puts blue on the white middle row at (1, 1).
+struct WayOfWriting {
+    const char* name;
+    std::function<void(TBitmap&)> write;
+};
+
+void PrintTo(const WayOfWriting& way, std::ostream* out) {
+    *out << way.name;
+}
+
+class DrawnOnRunLengthPicture : public ::testing::TestWithParam<WayOfWriting> {};
+
+TEST_P(DrawnOnRunLengthPicture, IsSavedAsWritten) {
+    BmpBuilder b = Pal8();
+    b.compression = 1;
+    b.pixels = {5, 2, 0, 0, 5, 1, 0, 0, 2, 3, 3, 0, 0, 1};
+    TBitmap picture = DecodeBmp(b.Build());
+    const TColor blue = RgbColor(0, 0, 0xC8);
+    ASSERT_EQ(At(picture, 1, 1), clWhite);
+    ASSERT_NE(picture.KnownIndexes(1), nullptr);
+    const TBitmap::RowMark mark = picture.MarkRows();
+
+    GetParam().write(picture);
+    ASSERT_EQ(At(picture, 1, 1), blue);
+    EXPECT_EQ(picture.KnownIndexes(1), nullptr);
+    const std::optional<TBitmap::RowSpan> written = picture.RowsWrittenSince(mark);
+    ASSERT_TRUE(written);
+    EXPECT_LE(written->first, 1);
+    EXPECT_GE(written->last, 1);
+    const TBitmap saved = DecodeBmp(test::ToBytes(EncodeBmp(picture)));
+    EXPECT_EQ(At(saved, 1, 1), blue);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, DrawnOnRunLengthPicture,
+    ::testing::Values(
+        WayOfWriting{"SetPixel", [](TBitmap& p) { p.SetPixel(1, 1, RgbColor(0, 0, 0xC8)); }},
+        WayOfWriting{"ScanLine",
+                     [](TBitmap& p) { p.ScanLine(1)[1] = TBitmap::ToPixel(RgbColor(0, 0, 0xC8)); }},
+        WayOfWriting{
+            "ScanLines",
+            [](TBitmap& p) { p.ScanLines(1, 2)[1] = TBitmap::ToPixel(RgbColor(0, 0, 0xC8)); }},
+        WayOfWriting{"CanvasFillRect",
+                     [](TBitmap& p) {
+                         p.Canvas().Brush.Color = RgbColor(0, 0, 0xC8);
+                         p.Canvas().FillRect(1, 1, 2, 2);
+                     }},
+        WayOfWriting{"CanvasLine",
+                     [](TBitmap& p) {
+                         p.Canvas().Pen.Color = RgbColor(0, 0, 0xC8);
+                         p.Canvas().MoveTo(1, 1);
+                         p.Canvas().LineTo(3, 1);
+                     }},
+        WayOfWriting{"CanvasFloodFill",
+                     [](TBitmap& p) {
+                         p.Canvas().Brush.Color = RgbColor(0, 0, 0xC8);
+                         p.Canvas().FloodFill(1, 1, clBlack);
+                     }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // Drawing on a picture with fewer colours puts the nearest colour it holds, so the file
 // saved shows exactly what was drawn.
 TEST(NearestColorTest, TableEntryDrawnAndSaved) {
