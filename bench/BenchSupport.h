@@ -4,13 +4,18 @@
 #pragma once
 
 // What the benchmarks share: the processor-time clock, samples of elapsed and processor time,
-// quantiles of samples and two contenders timed round by round. The pictures they work on are in
+// quantiles of samples, two contenders timed round by round, a contest of several on the wall
+// clock, and the eviction of the processor's caches. The pictures they work on are in
 // BenchPictures.h.
 
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <ctime>
+#include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -98,6 +103,58 @@ double InterleavedRatio(int rounds, int repeats, A a, B b) {
         ratios.push_back(timeA / timeB);
     }
     return Median(std::move(ratios));
+}
+
+// Contenders timed on the wall clock, as a user waits for them, one call each a round. The
+// contender that starts a round moves on by one every round, so that neither the order nor a
+// shared machine's noise favours one; a figure is the median of per-round ratios.
+class WallContest {
+public:
+    // Adds a contender; its number, from 0, names it to the figures.
+    std::size_t Add(std::function<void()> work) {
+        work_.push_back(std::move(work));
+        seconds_.emplace_back();
+        return work_.size() - 1;
+    }
+
+    // One call of each contender.
+    void Round() {
+        using Clock = std::chrono::steady_clock;
+        const std::size_t count = work_.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::size_t k = (rounds_ + i) % count;
+            const Clock::time_point start = Clock::now();
+            work_[k]();
+            seconds_[k].push_back(std::chrono::duration<double>(Clock::now() - start).count());
+        }
+        ++rounds_;
+    }
+
+    // The median over the rounds of contender a's time divided by b's.
+    double Ratio(std::size_t a, std::size_t b) const {
+        std::vector<double> ratios;
+        for (std::size_t r = 0; r < rounds_; ++r)
+            ratios.push_back(seconds_[a][r] / seconds_[b][r]);
+        return Median(std::move(ratios));
+    }
+
+    // The median time of one call of contender k, in seconds.
+    double Seconds(std::size_t k) const { return Median(seconds_[k]); }
+
+private:
+    std::vector<std::function<void()>> work_;
+    std::vector<std::vector<double>> seconds_;
+    std::size_t rounds_ = 0;
+};
+
+// Writes 64 MB, more than the caches of the processor hold, so that what runs next finds
+// none of its data in them, as after the user has worked elsewhere.
+inline void EvictCaches() {
+    constexpr std::size_t kBytes = std::size_t{64} << 20;
+    static const std::unique_ptr<std::uint8_t[]> buffer(new std::uint8_t[kBytes]);
+    static std::uint8_t value = 0;
+    std::memset(buffer.get(), ++value, kBytes);
+    asm volatile("" : : "r"(buffer.get()) : "memory");
 }
 
 } // namespace kvarnet::bench

@@ -1,20 +1,22 @@
 // SPDX-FileCopyrightText: 2026 The Kvarnet team
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// Speed of reading and writing BMP files of 500 × 500 and 4000 × 4000 pixels at 24, 32 and 8
-// bits and 8-bit run-length encoded, in MB/s of the picture held in memory (4 bytes a pixel),
-// each beside a floor measured in the same run: writing a fresh buffer of the picture's size
-// once. Qt's own reader decodes the same files for comparison, and Qt's writer encodes a
-// photo-like 8-bit picture beside ours.
+// Speed of reading and writing BMP files, each figure a ratio measured in one run on the wall
+// clock against the floor of moving the file's bytes and against Qt's reader and writer, the
+// contenders taking turns round by round (WallContest); MB/s count the file's bytes.
 //
-// Opening and saving through the file functions, as the editor's Open and Save do (files on
-// tmpfs, /dev/shm where there is one), beside decoding and encoding the same bytes in memory:
-// each round times both, one after the other, in processor time of the thread (the system's
-// work for it included), and the figure is the median of the rounds' ratios, so that a shared
-// machine's noise cancels. The floor beside it adds to the in-memory step the system's part of
-// the file's work, timed in the same round: reading the file's bytes, or writing them to a new
-// file that replaces the old.
-
+// - BM_Decode, BM_Encode: files of 500 × 500 and 4000 × 4000 pixels at 24, 32 and 8 bits and
+//   8-bit run-length encoded, in memory, beside Qt's reader or writer on the same bytes and
+//   a copy of the file's bytes into a buffer used again and again.
+// - BM_Open: ReadBmpFile of a file on tmpfs (/dev/shm where there is one), beside Qt's reader
+//   of the same file and the floor: read() of its bytes into a small buffer used again and
+//   again; and, to show what bounds a reader, the file read into a fresh picture-sized buffer.
+// - BM_Save: SaveBmpFile over an existing file, on tmpfs and on the disk (the current folder),
+//   beside the floor: the same bytes, made beforehand, written with write() over a file and
+//   flushed with fsync(); beside Qt's writer, its file flushed too, since a save that keeps
+//   the file safe flushes it; and beside the same bytes written to a new file that is then
+//   renamed over the old one, which is what keeping the old file until the new one is whole
+//   costs without any encoding.
 #include "BenchPictures.h"
 #include "BenchSupport.h"
 #include "drawing/Diagram.h"
@@ -27,16 +29,21 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QString>
 #include <algorithm>
 #include <benchmark/benchmark.h>
-#include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
+#include <linux/magic.h>
 #include <memory>
+#include <optional>
 #include <string>
+#include <sys/statfs.h>
 #include <unistd.h>
 #include <vector>
 
@@ -46,9 +53,6 @@ namespace {
 using bench::IndexedPhoto;
 using bench::MakeIndexedPhoto;
 using bench::MakePhoto;
-using bench::Median;
-using bench::ThreadSecondsOf;
-using bench::TimeBoth;
 
 enum class Kind { Rgb24, Rgb32, Pal8, Rle8 };
 
@@ -136,90 +140,183 @@ ByteBuffer MakeFile(int side, Kind kind) {
     return kind == Kind::Rle8 ? RunLengthEncode(file, side) : file;
 }
 
-// The floor: a fresh buffer of the picture's size, written once, as decoding must.
-double FloorMBps(std::size_t bytes) {
-    const int rounds = bytes > (std::size_t{16} << 20) ? 5 : 200;
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < rounds; ++i) {
-        std::unique_ptr<std::uint8_t[]> buffer(new std::uint8_t[bytes]);
-        std::memset(buffer.get(), i & 0xFF, bytes);
-        benchmark::DoNotOptimize(buffer.get());
+// The place the file benchmarks write to, with a name for the figures.
+struct Folder {
+    std::string name;
+    std::string path;
+};
+
+// tmpfs, so that the figures show the program's own work; /dev/shm where there is one.
+Folder Tmpfs() {
+    const std::filesystem::path shm("/dev/shm");
+    return {"tmpfs",
+            (std::filesystem::is_directory(shm) ? shm : std::filesystem::temp_directory_path())
+                .string()};
+}
+
+// The current folder, on the disk unless it is on tmpfs: then its figures are skipped.
+Folder Disk() {
+    return {"disk", std::filesystem::current_path().string()};
+}
+
+bool OnTmpfs(const std::string& path) {
+    struct statfs info {};
+    return ::statfs(path.c_str(), &info) == 0 && info.f_type == TMPFS_MAGIC;
+}
+
+std::string BenchPath(const Folder& folder, const std::string& what) {
+    return folder.path + "/kvarnet-bench-" + std::to_string(::getpid()) + "-" + what + ".bmp";
+}
+
+QByteArray AsQByteArray(const ByteBuffer& bytes) {
+    return {reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())};
+}
+
+// Reports the figures of a contest over a file of `bytes`: each contender's median time and
+// its MB/s over the file's bytes, and the ratio of ours (contender 0) to each of the others.
+void ReportContest(benchmark::State& state, const bench::WallContest& contest,
+                   const std::vector<std::string>& names, std::size_t bytes) {
+    for (std::size_t k = 0; k < names.size(); ++k) {
+        const double seconds = contest.Seconds(k);
+        state.counters[names[k] + "_ms"] = seconds * 1e3;
+        state.counters[names[k] + "_MBps"] = static_cast<double>(bytes) / seconds / 1e6;
+        if (k > 0)
+            state.counters["to_" + names[k]] = contest.Ratio(0, k);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+}
+
+// A buffer of the file's size, filled once, which a copy of the file's bytes goes into.
+struct CopyFloor {
+    explicit CopyFloor(const ByteBuffer& file) : from(file), to(file.size()) {}
+    void operator()() {
+        std::memcpy(to.data(), from.data(), from.size());
+        benchmark::DoNotOptimize(to.data());
         benchmark::ClobberMemory();
     }
-    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-    return static_cast<double>(bytes) * rounds / elapsed.count() / 1e6;
+    const ByteBuffer& from;
+    ByteBuffer to;
+};
+
+// Runs a contest of ours and Qt's in memory beside a copy of the file's bytes, and reports it.
+void RunWithCopy(benchmark::State& state, bench::WallContest& contest, const ByteBuffer& file) {
+    contest.Add(CopyFloor(file));
+    for (auto _ : state)
+        contest.Round();
+    ReportContest(state, contest, {"ours", "qt", "copy"}, file.size());
 }
 
-void Report(benchmark::State& state, int side) {
-    const std::size_t bytes = static_cast<std::size_t>(side) * static_cast<std::size_t>(side) * 4;
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
-    state.counters["floor_MBps"] = FloorMBps(bytes);
-}
-
+// DecodeBmp against Qt's reader of the same bytes and a copy of them. Qt's reader keeps an
+// 8-bit file as 8-bit indexes; it converts them to 32-bit pixels, the form this program holds
+// every picture in, too.
 void Decode(benchmark::State& state, int side, Kind kind) {
     const ByteBuffer file = MakeFile(side, kind);
-    for (auto _ : state) {
+    const QByteArray bytes = AsQByteArray(file);
+    const bool indexed = kind == Kind::Pal8 || kind == Kind::Rle8;
+    bench::WallContest contest;
+    contest.Add([&] {
         TBitmap picture = DecodeBmp(file);
         benchmark::DoNotOptimize(picture.ScanLine(0));
-    }
-    Report(state, side);
+    });
+    contest.Add([&] {
+        QImage image = QImage::fromData(bytes, "BMP");
+        if (indexed)
+            image = std::move(image).convertToFormat(QImage::Format_RGB32);
+        if (image.isNull())
+            state.SkipWithError("Qt refused the file");
+        benchmark::DoNotOptimize(image.constBits());
+    });
+    RunWithCopy(state, contest, file);
 }
 
-// Writing back. A run-length encoded picture is drawn on first: one not drawn on since it was
-// opened goes out as its own file, byte for byte.
+// EncodeBmp against Qt's writer of the same picture and a copy of the file's bytes. A
+// run-length encoded picture is drawn on first: one not drawn on since it was opened goes out
+// as its own file, byte for byte. Qt writes a 32-bit picture at 24 bits.
 void Encode(benchmark::State& state, int side, Kind kind) {
     TBitmap picture = DecodeBmp(MakeFile(side, kind));
     if (kind == Kind::Rle8) {
-        // Drawn on, as an opened picture is before it is saved: no longer its own file.
         picture.Canvas().MoveTo(0, side / 3);
         picture.Canvas().LineTo(side, side / 3);
     }
-    for (auto _ : state) {
-        ByteBuffer file = EncodeBmp(picture);
-        benchmark::DoNotOptimize(file.data());
-    }
-    Report(state, side);
+    const ByteBuffer file = EncodeBmp(picture);
+    QImage image = QImage::fromData(AsQByteArray(file), "BMP");
+    bench::WallContest contest;
+    contest.Add([&] {
+        ByteBuffer encoded = EncodeBmp(picture);
+        benchmark::DoNotOptimize(encoded.data());
+    });
+    contest.Add([&] {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        if (!image.save(&buffer, "BMP"))
+            state.SkipWithError("Qt could not write the picture");
+        benchmark::DoNotOptimize(bytes.data());
+    });
+    RunWithCopy(state, contest, file);
 }
 
-// Qt's reader keeps an 8-bit file as 8-bit indexes; `toRgb32` converts the result to 32-bit
-// pixels, the form this program holds every picture in.
-void QtDecode(benchmark::State& state, int side, Kind kind, bool toRgb32) {
-    const ByteBuffer file = MakeFile(side, kind);
-    const QByteArray bytes(reinterpret_cast<const char*>(file.data()),
-                           static_cast<qsizetype>(file.size()));
-    for (auto _ : state) {
-        QImage image = QImage::fromData(bytes, "BMP");
-        if (image.isNull())
-            state.SkipWithError("Qt refused the file");
-        if (toRgb32)
-            image = std::move(image).convertToFormat(QImage::Format_RGB32);
-        benchmark::DoNotOptimize(image.constBits());
-    }
-    Report(state, side);
-}
-
-// Where the file benchmarks write: tmpfs, so that the figures show the program's own work.
-std::string BenchFolder() {
-    const std::filesystem::path shm("/dev/shm");
-    return (std::filesystem::is_directory(shm) ? shm : std::filesystem::temp_directory_path())
-        .string();
-}
-
-// The system's part of opening a file, which no reader avoids: the file's bytes read in order
-// into a small buffer used again and again.
-void ReadOnly(const std::string& path) {
-    static std::uint8_t buffer[kBmpPieceBytes];
+// The floor of opening: the file's bytes read in order into a small buffer used again and
+// again, which no reader avoids.
+void ReadOnly(const std::string& path, std::uint8_t* buffer, std::size_t size) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    while (::read(fd, buffer, sizeof buffer) > 0)
+    while (::read(fd, buffer, size) > 0)
         benchmark::DoNotOptimize(buffer);
     ::close(fd);
 }
 
-// The system's part of saving a file safely, which no writer avoids: the bytes written to a
-// new file beside the target, put on disk and renamed over it.
-void WriteOnly(const ByteBuffer& bytes, const std::string& path) {
-    std::string temporary = path + ".XXXXXX";
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+// The file's bytes read into a fresh buffer of the picture's size in memory, 4 bytes a pixel,
+// every byte of which is written: the pages that any reader's new picture takes from the
+// system, and the copy out of the file.
+void ReadIntoFreshPicture(const std::string& path, std::size_t pictureBytes) {
+    const std::unique_ptr<std::uint8_t[]> picture(new std::uint8_t[pictureBytes]);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const ssize_t got = ::read(fd, picture.get(), pictureBytes);
+    ::close(fd);
+    const std::size_t read = got > 0 ? static_cast<std::size_t>(got) : 0;
+    std::memset(picture.get() + read, 0, pictureBytes - std::min(read, pictureBytes));
+    benchmark::DoNotOptimize(picture.get());
+    benchmark::ClobberMemory();
+}
+
+// ReadBmpFile of a file on tmpfs against Qt's reader, the floor of reading its bytes and the
+// bound of reading them into a fresh picture.
+void Open(benchmark::State& state, const TBitmap& source) {
+    const std::string path = BenchPath(Tmpfs(), "open");
+    SaveBmpFile(source, path);
+    const std::size_t bytes = std::filesystem::file_size(path);
+    const std::size_t pictureBytes =
+        static_cast<std::size_t>(source.Width()) * static_cast<std::size_t>(source.Height()) * 4;
+    std::vector<std::uint8_t> piece(kBmpPieceBytes);
+    bench::WallContest contest;
+    contest.Add([&] {
+        TBitmap picture = ReadBmpFile(path);
+        benchmark::DoNotOptimize(picture.ScanLine(0));
+    });
+    contest.Add([&] {
+        QImageReader reader(QString::fromStdString(path), "BMP");
+        const QImage image = reader.read();
+        if (image.isNull())
+            state.SkipWithError("Qt refused the file");
+        benchmark::DoNotOptimize(image.constBits());
+    });
+    contest.Add([&] { ReadOnly(path, piece.data(), piece.size()); });
+    contest.Add([&] { ReadIntoFreshPicture(path, pictureBytes); });
+    for (auto _ : state)
+        contest.Round();
+    std::remove(path.c_str());
+    ReportContest(state, contest, {"ours", "qt", "read", "read_fresh"}, bytes);
+}
+
+// Puts the file at `path` on the disk.
+void Flush(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// Writes all of `bytes` to the open file `fd` and flushes it, then closes it.
+void WriteFlushAndClose(int fd, const ByteBuffer& bytes) {
     for (std::size_t at = 0; at < bytes.size();) {
         const ssize_t put = ::write(fd, bytes.data() + at, bytes.size() - at);
         if (put <= 0)
@@ -228,103 +325,62 @@ void WriteOnly(const ByteBuffer& bytes, const std::string& path) {
     }
     ::fsync(fd);
     ::close(fd);
+}
+
+// The floor of saving: the file's bytes, made beforehand, written over a file and flushed.
+void WriteOver(const ByteBuffer& bytes, const std::string& path) {
+    WriteFlushAndClose(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644), bytes);
+}
+
+// The same, written to a new file beside the old one and renamed over it, as a save that
+// keeps the old file until the new one is whole does: what that safety costs on its own.
+void WriteBesideAndRename(const ByteBuffer& bytes, const std::string& path) {
+    std::string temporary = path + ".XXXXXX";
+    WriteFlushAndClose(::mkostemp(temporary.data(), O_CLOEXEC), bytes);
     ::rename(temporary.c_str(), path.c_str());
 }
 
-// Reports the median of the rounds' ratios of the file function's time to the in-memory
-// step's, the same for the floor (the in-memory step and the system's part of the file's
-// work), and the median times of both.
-void ReportRatios(benchmark::State& state, std::vector<double> ratios, std::vector<double> floors,
-                  std::vector<double> file, std::vector<double> memory) {
-    state.counters["ratio"] = Median(std::move(ratios));
-    state.counters["floor_ratio"] = Median(std::move(floors));
-    state.counters["file_ms"] = Median(std::move(file)) * 1e3;
-    state.counters["memory_ms"] = Median(std::move(memory)) * 1e3;
-}
-
-// ReadBmpFile of a file against DecodeBmp of the same bytes, round by round.
-void OpenVsDecode(benchmark::State& state, const std::string& name, const TBitmap& source) {
-    const ByteBuffer bytes = EncodeBmp(source);
-    const std::string path = BenchFolder() + "/kvarnet-bench-" + std::to_string(::getpid()) + "-" +
-                             std::to_string(source.Width()) + ".bmp";
-    SaveBmpFile(source, path);
-    std::vector<double> ratios, floors, file, memory;
-    for (auto _ : state) {
-        const double decoded = ThreadSecondsOf([&] {
-            TBitmap picture = DecodeBmp(bytes);
-            benchmark::DoNotOptimize(picture.ScanLine(0));
-        });
-        const double read = ThreadSecondsOf([&] {
-            TBitmap picture = ReadBmpFile(path);
-            benchmark::DoNotOptimize(picture.ScanLine(0));
-        });
-        const double system = ThreadSecondsOf([&] { ReadOnly(path); });
-        ratios.push_back(read / decoded);
-        floors.push_back((decoded + system) / decoded);
-        file.push_back(read);
-        memory.push_back(decoded);
+// SaveBmpFile over an existing file against the floor and Qt's writer of the same picture,
+// which writes a 32-bit picture at 24 bits (a smaller file). Each contender replaces its own
+// file every round, as saving again does.
+void Save(benchmark::State& state, const Folder& folder, const std::string& name,
+          const TBitmap& picture, const QImage& image) {
+    if (folder.name == "disk" && OnTmpfs(folder.path)) {
+        state.SkipWithError("the current folder is on tmpfs, not on a disk");
+        return;
     }
-    std::remove(path.c_str());
-    ReportRatios(state, std::move(ratios), std::move(floors), std::move(file), std::move(memory));
-    state.SetLabel(name + ": ReadBmpFile / DecodeBmp");
-}
-
-// SaveBmpFile of a picture against EncodeBmp of it, round by round; the file is replaced
-// each round, as saving again does.
-void SaveVsEncode(benchmark::State& state, const std::string& name, const TBitmap& picture) {
-    const std::string path = BenchFolder() + "/kvarnet-bench-save-" + std::to_string(::getpid()) +
-                             "-" + std::to_string(picture.Width()) + ".bmp";
+    const std::string ours = BenchPath(folder, name + "-ours");
+    const std::string floor = BenchPath(folder, name + "-floor");
+    const std::string qt = BenchPath(folder, name + "-qt");
+    const std::string beside = BenchPath(folder, name + "-beside");
     const ByteBuffer bytes = EncodeBmp(picture);
-    std::vector<double> ratios, floors, file, memory;
-    for (auto _ : state) {
-        const double encoded = ThreadSecondsOf([&] {
-            ByteBuffer encoding = EncodeBmp(picture);
-            benchmark::DoNotOptimize(encoding.data());
-        });
-        const double saved = ThreadSecondsOf([&] { SaveBmpFile(picture, path); });
-        const double system = ThreadSecondsOf([&] { WriteOnly(bytes, path); });
-        ratios.push_back(saved / encoded);
-        floors.push_back((encoded + system) / encoded);
-        file.push_back(saved);
-        memory.push_back(encoded);
-    }
-    std::remove(path.c_str());
-    ReportRatios(state, std::move(ratios), std::move(floors), std::move(file), std::move(memory));
-    state.SetLabel(name + ": SaveBmpFile / EncodeBmp");
+    SaveBmpFile(picture, ours);
+    WriteOver(bytes, floor);
+    bench::WallContest contest;
+    contest.Add([&] { SaveBmpFile(picture, ours); });
+    contest.Add([&] { WriteOver(bytes, floor); });
+    contest.Add([&] {
+        QImageWriter writer(QString::fromStdString(qt), "BMP");
+        if (!writer.write(image))
+            state.SkipWithError("Qt could not write the picture");
+        Flush(qt);
+    });
+    contest.Add([&] { WriteBesideAndRename(bytes, beside); });
+    for (auto _ : state)
+        contest.Round();
+    for (const std::string& path : {ours, floor, qt, beside})
+        std::remove(path.c_str());
+    ReportContest(state, contest, {"ours", "write_fsync", "qt", "beside_rename"}, bytes.size());
 }
 
-// The pictures of the file benchmarks, made once and kept for the whole run.
-void RegisterFileBenchmarks() {
-    struct Case {
-        std::string name;
-        std::shared_ptr<TBitmap> picture;
-    };
-    const std::vector<Case> cases = {
-        {"diagram24bit/500", std::make_shared<TBitmap>(DecodeBmp(MakeFile(500, Kind::Rgb24)))},
-        {"photo24bit/4000", std::make_shared<TBitmap>(MakePhoto(4000, 24))},
-        {"photo32bit/4000", std::make_shared<TBitmap>(MakePhoto(4000, 32))},
-    };
-    for (const Case& c : cases) {
-        benchmark::RegisterBenchmark(
-            ("BM_OpenVsDecode/" + c.name).c_str(),
-            [c](benchmark::State& state) { OpenVsDecode(state, c.name, *c.picture); })
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime();
-        benchmark::RegisterBenchmark(
-            ("BM_SaveVsEncode/" + c.name).c_str(),
-            [c](benchmark::State& state) { SaveVsEncode(state, c.name, *c.picture); })
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime();
-    }
-}
-
-// The photo-like 8-bit picture as the editor holds it after opening its file, also as Qt's
-// indexed image.
+// A picture as the editor holds it and the same as Qt's image.
 struct PhotoPicture {
     TBitmap picture;
     QImage image;
 };
 
+// The photo-like 8-bit picture as the editor holds it after opening its file, and as Qt's
+// indexed image.
 PhotoPicture MakePhoto8(int side) {
     IndexedPhoto indexed = MakeIndexedPhoto(side);
     // Black and white for the diagram's outlines and background.
@@ -342,62 +398,79 @@ PhotoPicture MakePhoto8(int side) {
     return photo;
 }
 
-// Our encoder against Qt's writer on its indexed image, interleaved round by round (the
-// order swapped every round), so that a busy machine slows both alike: the figure is the
-// median of the per-round ratios of our time to Qt's. Times are processor times of this
-// thread. The picture is as opened, or with the editor's diagram drawn at its top left and
-// a segment of it filled; beside them, the same ratio for the floor of an encoder that reads
-// the 32-bit pixels.
-void EncodePhoto8VersusQt(benchmark::State& state, int side) {
-    const PhotoPicture photo = MakePhoto8(side);
-    PhotoPicture second = MakePhoto8(side);
-    TBitmap& drawn = second.picture;
-    diagram::Create(drawn.Canvas(), diagram::Parameters{});
-    drawn.Canvas().Brush.Color = clRed;
-    drawn.Canvas().FloodFill(300, 240, clBlack);
-    auto encode = [](const TBitmap& picture) {
-        return [&picture] {
-            ByteBuffer file = EncodeBmp(picture);
-            benchmark::DoNotOptimize(file.data());
-        };
-    };
-    auto opened = encode(photo.picture);
-    auto afterDrawing = encode(drawn);
-    auto qt = [&] {
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        if (!photo.image.save(&buffer, "BMP"))
-            state.SkipWithError("Qt could not write the picture");
-        benchmark::DoNotOptimize(bytes.data());
-    };
-    // Each pixel cut to a byte into a fresh buffer.
-    auto floor = [&] {
-        const auto width = static_cast<std::size_t>(side);
-        ByteBuffer bytes(width * width);
-        for (int y = 0; y < side; ++y) {
-            const TBitmap::Pixel32* row = photo.picture.ScanLine(y);
-            std::uint8_t* out = bytes.data() + static_cast<std::size_t>(y) * width;
-            for (std::size_t x = 0; x < width; ++x)
-                out[x] = static_cast<std::uint8_t>(row[x]);
-        }
-        benchmark::DoNotOptimize(bytes.data());
-    };
-    std::vector<double> ratios;
-    std::vector<double> drawnRatios;
-    std::vector<double> floorRatios;
-    bool oursFirst = true;
-    for (auto _ : state) {
-        const auto [our, their] = TimeBoth(oursFirst, opened, qt);
-        const auto [ourDrawn, theirAgain] = TimeBoth(!oursFirst, afterDrawing, qt);
-        oursFirst = !oursFirst;
-        ratios.push_back(our / their);
-        drawnRatios.push_back(ourDrawn / theirAgain);
-        floorRatios.push_back(ThreadSecondsOf(floor) / their);
+// The picture as Qt's 32-bit image, the same pixels.
+QImage AsQImage(const TBitmap& picture) {
+    QImage image(picture.Width(), picture.Height(), QImage::Format_RGB32);
+    for (int y = 0; y < picture.Height(); ++y)
+        std::copy_n(picture.ScanLine(y), picture.Width(),
+                    reinterpret_cast<TBitmap::Pixel32*>(image.scanLine(y)));
+    return image;
+}
+
+// A picture of the file benchmarks and the same as Qt's image, made when a benchmark first
+// needs it and kept for the others, so that a run of a few makes only theirs.
+class CasePicture {
+public:
+    using Make = std::function<PhotoPicture()>;
+    explicit CasePicture(Make make) : make_(std::move(make)) {}
+    const PhotoPicture& Get() {
+        if (!made_)
+            made_.emplace(make_());
+        return *made_;
     }
-    state.counters["ratio_to_Qt"] = Median(std::move(ratios));
-    state.counters["drawn_ratio_to_Qt"] = Median(std::move(drawnRatios));
-    state.counters["floor_ratio_to_Qt"] = Median(std::move(floorRatios));
+
+private:
+    Make make_;
+    std::optional<PhotoPicture> made_;
+};
+
+PhotoPicture WithQImage(TBitmap picture) {
+    QImage image = AsQImage(picture);
+    return {std::move(picture), std::move(image)};
+}
+
+// The 8-bit photo with the editor's diagram drawn at its top left and a segment filled: the
+// rows drawn on are looked up in the colour table, the others copied.
+PhotoPicture DrawnPhoto8(int side) {
+    PhotoPicture drawn = MakePhoto8(side);
+    diagram::Create(drawn.picture.Canvas(), diagram::Parameters{});
+    drawn.picture.Canvas().Brush.Color = clRed;
+    drawn.picture.Canvas().FloodFill(300, 240, clBlack);
+    return drawn;
+}
+
+void RegisterFileBenchmarks() {
+    struct Case {
+        std::string name;
+        CasePicture::Make make;
+        bool open = true;
+    };
+    const std::vector<Case> cases = {
+        {"diagram24bit/500", [] { return WithQImage(DecodeBmp(MakeFile(500, Kind::Rgb24))); }},
+        {"photo32bit/500", [] { return WithQImage(MakePhoto(500, 32)); }},
+        {"photo24bit/4000", [] { return WithQImage(MakePhoto(4000, 24)); }},
+        {"photo32bit/4000", [] { return WithQImage(MakePhoto(4000, 32)); }},
+        {"photo8bit/500", [] { return MakePhoto8(500); }},
+        {"photo8bit/4000", [] { return MakePhoto8(4000); }},
+        {"photo8bitDrawn/4000", [] { return DrawnPhoto8(4000); }, false},
+    };
+    for (const Case& c : cases) {
+        auto picture = std::make_shared<CasePicture>(c.make);
+        if (c.open)
+            benchmark::RegisterBenchmark(
+                ("BM_Open/" + c.name).c_str(),
+                [picture](benchmark::State& state) { Open(state, picture->Get().picture); })
+                ->Unit(benchmark::kMillisecond);
+        std::string file = c.name;
+        std::replace(file.begin(), file.end(), '/', '-');
+        for (const Folder& folder : {Tmpfs(), Disk()})
+            benchmark::RegisterBenchmark(("BM_Save/" + folder.name + "/" + c.name).c_str(),
+                                         [picture, folder, file](benchmark::State& state) {
+                                             const PhotoPicture& made = picture->Get();
+                                             Save(state, folder, file, made.picture, made.image);
+                                         })
+                ->Unit(benchmark::kMillisecond);
+    }
 }
 
 } // namespace
@@ -412,19 +485,9 @@ int main(int argc, char** argv) {
                 ->Unit(benchmark::kMillisecond);
             benchmark::RegisterBenchmark(("BM_Encode/" + suffix).c_str(), Encode, side, kind)
                 ->Unit(benchmark::kMillisecond);
-            benchmark::RegisterBenchmark(("BM_QtDecode/" + suffix).c_str(), QtDecode, side, kind,
-                                         false)
-                ->Unit(benchmark::kMillisecond);
-            if (kind == Kind::Pal8 || kind == Kind::Rle8)
-                benchmark::RegisterBenchmark(("BM_QtDecodeToRgb32/" + suffix).c_str(), QtDecode,
-                                             side, kind, true)
-                    ->Unit(benchmark::kMillisecond);
         }
     }
     RegisterFileBenchmarks();
-    benchmark::RegisterBenchmark("BM_EncodePhoto8VersusQt/4000", EncodePhoto8VersusQt, 4000)
-        ->Iterations(15)
-        ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

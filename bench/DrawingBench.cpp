@@ -13,7 +13,6 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cmath>
-#include <ctime>
 #include <cwchar>
 #include <numbers>
 #include <vector>
@@ -25,7 +24,6 @@ using diagram::kSize;
 
 // The pixels of the surface.
 constexpr std::size_t kPixels = std::size_t{kSize} * kSize;
-using diagram::Orientation;
 
 // The floor beside each figure: the time to write the same number of 32-bit pixels with
 // wmemset (wchar_t is 32 bits here) into a buffer of the bitmap's size, in the same run.
@@ -44,11 +42,10 @@ void ReportFloor(benchmark::State& state, std::size_t pixels) {
     state.counters["floor_us"] = elapsed.count() / kRounds;
 }
 
-// Processor time of this process so far.
-double ProcessMicroseconds() {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
+using Clock = std::chrono::steady_clock;
+
+double Microseconds(Clock::duration elapsed) {
+    return std::chrono::duration<double, std::micro>(elapsed).count();
 }
 
 // A fill of a region, alternating two colours so that every round paints every pixel.
@@ -88,13 +85,17 @@ BENCHMARK(BM_FillLargestDefaultSegment)
     ->Unit(benchmark::kMicrosecond);
 
 // Every one of the 360 segments of the outer ring of a 360-sector diagram, slivers of 120 to
-// 200 pixels whose cost depends on the direction of their rays. Each round fills each segment
-// kRepeats times in a row and takes the processor time per fill, which leaves out the time the
-// process waits on a busy machine; the counters give the median and the worst segment, each
-// counted with the median of its rounds, and the floor of the largest segment.
+// 200 pixels whose cost depends on the direction of their rays. Each round fills every segment
+// once, each fill timed on its own on the wall clock, in an order that jumps around the ring
+// (97 segments on each time), so that no fill finds the pixels of the one before in the
+// nearest caches; and a few of them cold, each after the caches were evicted, as when the user
+// presses after working elsewhere. The counters give the median and the worst segment, each
+// counted with the median of its rounds, the median cold fill, and the floor of the largest
+// segment.
 void BM_FillSmallSegments(benchmark::State& state) {
     constexpr int kSegments = 360;
-    constexpr int kRepeats = 50;
+    constexpr int kStep = 97;
+    constexpr int kColdEvery = 30;
     TBitmap bitmap(kSize, kSize);
     TCanvas& canvas = bitmap.Canvas();
     diagram::Create(canvas, {.Sectors = kSegments, .RayWidth = 1});
@@ -111,16 +112,26 @@ void BM_FillSmallSegments(benchmark::State& state) {
         seeds.push_back(seed);
     }
     canvas.Brush.Style = static_cast<TBrushStyle>(state.range(0));
+    const auto fill = [&](int k, bool red) {
+        canvas.Brush.Color = red ? clRed : clYellow;
+        const Clock::time_point start = Clock::now();
+        canvas.FloodFill(seeds[k].X, seeds[k].Y, clBlack);
+        benchmark::ClobberMemory();
+        return Microseconds(Clock::now() - start);
+    };
     std::vector<std::vector<double>> times(kSegments);
+    std::vector<double> cold;
+    bool red = false;
     for (auto _ : state) {
-        for (int k = 0; k < kSegments; ++k) {
-            const double start = ProcessMicroseconds();
-            for (int i = 0; i < kRepeats; ++i) {
-                canvas.Brush.Color = i % 2 == 0 ? clRed : clYellow;
-                canvas.FloodFill(seeds[k].X, seeds[k].Y, clBlack);
-                benchmark::ClobberMemory();
-            }
-            times[k].push_back((ProcessMicroseconds() - start) / kRepeats);
+        red = !red;
+        for (int i = 0; i < kSegments; ++i) {
+            const int k = i * kStep % kSegments;
+            times[k].push_back(fill(k, red));
+        }
+        for (int k = 0; k < kSegments; k += kColdEvery) {
+            bench::EvictCaches();
+            cold.push_back(fill(k, !red));
+            fill(k, red);
         }
     }
     std::vector<double> perSegment;
@@ -130,6 +141,7 @@ void BM_FillSmallSegments(benchmark::State& state) {
     state.counters["median_us"] = bench::Median(perSegment);
     state.counters["worst_us"] = bench::Quantile(perSegment, 1);
     state.counters["best_us"] = bench::Quantile(perSegment, 0);
+    state.counters["cold_median_us"] = bench::Median(std::move(cold));
     FloodFill region;
     std::size_t largest = 0;
     for (const TPoint& seed : seeds) {
@@ -147,37 +159,56 @@ BENCHMARK(BM_FillSmallSegments)
     ->Iterations(20)
     ->Unit(benchmark::kMicrosecond);
 
-// "Create" with 5 circles and 360 sectors drawn again with the same settings, and cold, as
-// the user meets it after changing the orientation: each round the other one. Nothing is
-// kept between two calls, so the two differ only by the state of the processor's caches.
-void CreateRounds(benchmark::State& state, bool alternate) {
+// "Create" with 5 circles and 360 sectors drawn again with the same settings, and cold: after
+// the caches were evicted, as the user meets it after working elsewhere. Each call is timed on
+// its own on the wall clock, the eviction left out; a cold round also times the call drawn
+// again at once, warm, and `to_warm` is the median of the rounds' ratios of the two.
+void CreateRounds(benchmark::State& state, bool cold) {
     TBitmap bitmap(kSize, kSize);
-    bool vertical = false;
-    for (auto _ : state) {
-        diagram::Create(bitmap.Canvas(),
-                        {.Sectors = 360,
-                         .RayWidth = static_cast<int>(state.range(0)),
-                         .Direction = vertical ? Orientation::Vertical : Orientation::Horizontal});
-        vertical = alternate && !vertical;
+    const diagram::Parameters parameters{.Sectors = 360,
+                                         .RayWidth = static_cast<int>(state.range(0))};
+    const auto create = [&] {
+        const Clock::time_point start = Clock::now();
+        diagram::Create(bitmap.Canvas(), parameters);
         benchmark::ClobberMemory();
+        return std::chrono::duration<double>(Clock::now() - start).count();
+    };
+    std::vector<double> ratios;
+    for (auto _ : state) {
+        if (!cold) {
+            state.SetIterationTime(create());
+            continue;
+        }
+        bench::EvictCaches();
+        const double first = create();
+        state.SetIterationTime(first);
+        ratios.push_back(first / create());
     }
+    if (cold)
+        state.counters["to_warm"] = bench::Median(std::move(ratios));
     ReportFloor(state, kPixels);
+}
+
+// The ray widths "Create" is timed at, each call on its own.
+void CreateSettings(benchmark::internal::Benchmark* benchmark) {
+    benchmark->Arg(1)->Arg(2)->Arg(50)->ArgName("w")->UseManualTime()->Unit(
+        benchmark::kMicrosecond);
 }
 
 void BM_Create360(benchmark::State& state) {
     CreateRounds(state, false);
 }
-BENCHMARK(BM_Create360)->Arg(1)->Arg(2)->Arg(50)->ArgName("w")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Create360)->Apply(CreateSettings);
 
 void BM_Create360Cold(benchmark::State& state) {
     CreateRounds(state, true);
 }
-BENCHMARK(BM_Create360Cold)->Arg(1)->Arg(2)->Arg(50)->ArgName("w")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Create360Cold)->Apply(CreateSettings);
 
 // The part of "Create" that the ray ends take: 361 double sines and cosines.
 void BM_RayEnds360(benchmark::State& state) {
     for (auto _ : state)
-        benchmark::DoNotOptimize(diagram::RayEnds(360, Orientation::Horizontal));
+        benchmark::DoNotOptimize(diagram::RayEnds(360, diagram::Orientation::Horizontal));
 }
 BENCHMARK(BM_RayEnds360)->Unit(benchmark::kMicrosecond);
 

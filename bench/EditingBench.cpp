@@ -396,7 +396,7 @@ void BM_FirstPressAfterOpening(benchmark::State& state) {
         presses.Fill(shown.Canvas());
     }
     if (held == kSamePicture) {
-        LoadBmpFile(file.Path(), shown.Bitmap());
+        LoadBmpFile(file.Path(), shown);
         history.Push(shown.Bitmap());
     }
     double ratio = 0;
@@ -404,7 +404,7 @@ void BM_FirstPressAfterOpening(benchmark::State& state) {
     std::vector<double> copies;
     for (auto _ : state) {
         ratio = RoundRatio(15, 10, [&](bool pushFirst) {
-            LoadBmpFile(file.Path(), shown.Bitmap());
+            LoadBmpFile(file.Path(), shown);
             std::unique_ptr<TBitmap> copied; // freed after the timing
             auto push = [&] { history.Push(shown.Bitmap()); };
             auto copy = [&] { copied = std::make_unique<TBitmap>(shown.Bitmap()); };
@@ -441,7 +441,7 @@ void BM_PressesOnOpenedPicture(benchmark::State& state) {
     Presses openedPresses;
     Presses drawnPresses;
     openedHistory.Push(opened.Bitmap());
-    LoadBmpFile(file.Path(), opened.Bitmap());
+    LoadBmpFile(file.Path(), opened);
     auto pressOpened = [&] {
         openedHistory.Push(opened.Bitmap());
         openedPresses.Fill(opened.Canvas());

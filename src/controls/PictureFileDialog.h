@@ -18,8 +18,7 @@ class TBitmap;
 
 // What the dialogs that choose a picture file to open or to save share: the toolkit's own file
 // dialog (never the desktop's, so that it behaves the same everywhere) with the single filter
-// "Bitmaps
-// (*.bmp)", the default extension "bmp", and beside the file list a preview pane with the
+// "Bitmaps (*.bmp)", the default extension "bmp", and beside the file list a preview pane with the
 // selected file's picture scaled to fit, its width and height in pixels, and a button that
 // shows it at full size. Pictures are decoded by the program's own reader; a file it refuses
 // shows no picture. The preview changes nothing outside the dialog.

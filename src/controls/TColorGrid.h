@@ -14,8 +14,8 @@ namespace kvarnet {
 // The left button picks the cell under the pointer, and while it stays down every move picks
 // the cell under the pointer again; the grid keeps the mouse meanwhile, so a drag past an edge
 // ends on the nearest cell of that edge. The other buttons pick nothing; the selection cell
-// follows a press and a drag of any button. Change is raised once
-// for every new current index and never for the index it already has.
+// follows a press and a drag of any button. Change is raised once for every new current index
+// and never for the index it already has.
 //
 // The grid is no tab stop and a press does not focus it; the window moves the focus onto it by
 // arrow keys. With the focus, a dotted frame marks the selection cell, which the arrow keys,

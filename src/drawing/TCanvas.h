@@ -25,9 +25,9 @@ public:
     TPen Pen;
     TBrush Brush;
 
-    // The circle or ellipse inscribed in the box of columns x1 .. x2 - 1 and rows
-    // y1 .. y2 - 1: a closed 8-connected one-pixel outline in the pen colour that reaches
-    // all four sides of the box, its inside painted with the brush.
+    // The circle or ellipse inscribed in the box of columns x1 .. x2 - 1 and rows y1 .. y2 - 1:
+    // a closed 8-connected one-pixel outline in the pen colour that reaches all four sides of
+    // the box, its inside painted with the brush.
     void Ellipse(int x1, int y1, int x2, int y2);
     void MoveTo(int x, int y) { penPos_ = {x, y}; }
     // Width 0 or 1: an 8-connected one-pixel line that includes the start pixel and leaves

@@ -7,6 +7,7 @@
 #include "files/BmpHeader.h"
 #include "files/BmpLayout.h"
 #include "files/FileErrors.h"
+#include "files/RgbRows.h"
 
 #include <algorithm>
 #include <array>
@@ -14,6 +15,8 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <vector>
 
 namespace kvarnet {
@@ -50,7 +53,8 @@ public:
         : bits_(h.bitCount), palette_(palette), red_(MaskChannel::Of(h.redMask)),
           green_(MaskChannel::Of(h.greenMask)), blue_(MaskChannel::Of(h.blueMask)),
           plain32_(h.bitCount == 32 &&
-                   ChannelMasks{h.redMask, h.greenMask, h.blueMask} == kMasks888) {}
+                   ChannelMasks{h.redMask, h.greenMask, h.blueMask} == kMasks888),
+          unpackRgb24_(h.bitCount == 24 ? UnpackRgb24Row() : nullptr) {}
 
     // The largest colour index converted so far.
     unsigned MaxIndex() const { return maxIndex_; }
@@ -76,7 +80,7 @@ public:
             break;
         }
         case 24:
-            Rgb24(in, out, width);
+            unpackRgb24_(in, out, width);
             break;
         case 16:
             for (std::size_t x = 0; x < width; ++x)
@@ -84,11 +88,7 @@ public:
             break;
         default:
             if (plain32_) {
-                for (std::size_t x = 0; x < width; ++x) {
-                    std::uint32_t v;
-                    std::memcpy(&v, in + 4 * x, 4);
-                    out[x] = v | 0xFF000000u;
-                }
+                UnpackRgb32Row(in, out, width);
             } else {
                 for (std::size_t x = 0; x < width; ++x) {
                     std::uint32_t v;
@@ -117,21 +117,6 @@ private:
         maxIndex_ = top;
     }
 
-    // Blue, green, red in three bytes; read four at a time where the fourth is still in the
-    // row, which holds for all but the last pixel.
-    static void Rgb24(const std::uint8_t* in, Pixel32* out, std::size_t width) {
-        std::size_t x = 0;
-        for (; x + 1 < width; ++x) {
-            std::uint32_t v;
-            std::memcpy(&v, in + 3 * x, 4);
-            out[x] = v | 0xFF000000u;
-        }
-        if (x < width) {
-            const std::uint8_t* p = in + 3 * x;
-            out[x] = 0xFF000000u | std::uint32_t{p[2]} << 16 | std::uint32_t{p[1]} << 8 | p[0];
-        }
-    }
-
     Pixel32 Masked(std::uint32_t v) const {
         return 0xFF000000u | std::uint32_t{red_.Widen(red_.Field(v))} << 16 |
                std::uint32_t{green_.Widen(green_.Field(v))} << 8 | blue_.Widen(blue_.Field(v));
@@ -142,6 +127,7 @@ private:
     const Palette& palette_;
     MaskChannel red_, green_, blue_;
     bool plain32_;
+    UnpackRow unpackRgb24_;
 };
 
 // Converts uncompressed pixel data, given piece by piece in the file's order, into the
@@ -293,6 +279,24 @@ unsigned DecodeRle(std::span<const std::uint8_t> file, const BmpHeader& h, const
     return top;
 }
 
+// Asks the system to back the new memory at `begin`, which decoding is about to write all
+// of, with large pages where it can: a large picture's memory then comes in one fault per
+// 2 MiB instead of one per 4 KiB page, several times faster (most of all on a virtual
+// machine, where every fault costs a trip to the host). Only the whole pages inside the
+// buffer are asked for, and a small buffer is left alone.
+void PreferLargePages(void* begin, std::size_t bytes) {
+#if defined(MADV_HUGEPAGE)
+    constexpr std::size_t kLargePage = std::size_t{2} << 20;
+    if (bytes < 2 * kLargePage)
+        return;
+    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const auto start = reinterpret_cast<std::uintptr_t>(begin);
+    std::uint8_t* const first = static_cast<std::uint8_t*>(begin) + (page - start % page) % page;
+    std::uint8_t* const end = static_cast<std::uint8_t*>(begin) + bytes - (start + bytes) % page;
+    ::madvise(first, static_cast<std::size_t>(end - first), MADV_HUGEPAGE);
+#endif
+}
+
 // A picture as its headers and colour table describe it, before its pixels are decoded.
 struct Decoding {
     TBitmap picture;
@@ -330,8 +334,12 @@ Decoding BeginPicture(std::span<const std::uint8_t> start, const BmpHeader& h,
     format.File = std::move(layout);
     d.palette = MakePalette(format.ColorTable);
     d.picture.Allocate(static_cast<int>(h.width), static_cast<int>(h.height));
-    if (h.bitCount <= 8)
+    if (pixels > 0)
+        PreferLargePages(d.picture.ScanLine(0), pixels * sizeof(Pixel32));
+    if (h.bitCount <= 8) {
         d.indexes.resize(static_cast<std::size_t>(pixels));
+        PreferLargePages(d.indexes.data(), d.indexes.size());
+    }
     return d;
 }
 

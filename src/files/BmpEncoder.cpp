@@ -8,6 +8,7 @@
 #include "files/BmpLayout.h"
 #include "files/ColorIndexMap.h"
 #include "files/FileErrors.h"
+#include "files/RgbRows.h"
 
 #include <algorithm>
 #include <cstring>
@@ -55,7 +56,9 @@ public:
           width_(static_cast<std::size_t>(picture.Width())) {
         if (bits_ <= 8) {
             indexes_ = std::make_unique<ColorIndexMap>(picture);
-        } else if (bits_ != 24) {
+        } else if (bits_ == 24) {
+            packRgb24_ = PackRgb24Row();
+        } else {
             const TBitmapFormat& format = picture.Format();
             red_ = MaskChannel::Of(format.RedMask);
             green_ = MaskChannel::Of(format.GreenMask);
@@ -97,25 +100,13 @@ private:
     }
 
     void Rgb24(const Pixel32* in, std::uint8_t* out) const {
-        std::uint8_t* o = out;
-        std::size_t x = 0;
-        // Four bytes stored per pixel, the fourth overwritten by the next pixel; the last
-        // pixel of a row is stored byte by byte so no store passes the row's end.
-        for (; x + 1 < width_; ++x, o += 3)
-            std::memcpy(o, &in[x], 4);
-        const Pixel32 last = in[x];
-        o[0] = static_cast<std::uint8_t>(last);
-        o[1] = static_cast<std::uint8_t>(last >> 8);
-        o[2] = static_cast<std::uint8_t>(last >> 16);
-        std::memset(o + 3, 0, rowBytes_ - 3 * width_);
+        packRgb24_(in, out, width_);
+        std::memset(out + 3 * width_, 0, rowBytes_ - 3 * width_);
     }
 
     void Masked(const Pixel32* in, std::uint8_t* out) const {
         if (plain32_) {
-            for (std::size_t x = 0; x < width_; ++x) {
-                const std::uint32_t v = in[x] & 0xFFFFFFu;
-                std::memcpy(out + 4 * x, &v, 4);
-            }
+            PackRgb32Row(in, out, width_);
             return;
         }
         for (std::size_t x = 0; x < width_; ++x) {
@@ -138,6 +129,7 @@ private:
     std::size_t rowBytes_;
     std::size_t width_;
     std::unique_ptr<ColorIndexMap> indexes_;
+    PackRow packRgb24_ = nullptr;
     MaskChannel red_, green_, blue_;
     bool plain32_ = false;
 };

@@ -26,8 +26,8 @@ ByteBuffer ReadFileBytes(const std::string& path);
 
 // Reads the BMP file at `path` into a new picture, its uncompressed rows a piece at a time as
 // they are decoded (DecodeBmp with a reader), so that no copy of the whole file is made.
-// Throws the messages of FileErrors.h; when
-// the file or its picture does not fit in memory, the system error of code 12 (ENOMEM).
+// Throws the messages of FileErrors.h; when the file or its picture does not fit in memory, the
+// system error of code 12 (ENOMEM).
 TBitmap ReadBmpFile(const std::string& path);
 
 // Reads the BMP file at `path` into the surface's picture slot `surface`, as the editor's Open

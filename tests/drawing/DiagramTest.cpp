@@ -144,8 +144,8 @@ int FirstBlack(const TBitmap& bitmap, int y, int from = 0) {
 
 TEST(Create, StartValuesGiveFiveCirclesAndATwoPixelDiameter) {
     const TBitmap bitmap = Create(5, 2, 2, Orientation::Horizontal);
-    // Along the vertical through the middle, the circles are crossed at rows d and
-    // 499 - d for d = 0, 50, 100, 150, 200.
+    // Along the vertical through the middle, the circles are crossed at rows d and 499 - d for
+    // d = 0, 50, 100, 150, 200.
     std::vector<int> rows;
     for (int y = 0; y < 500; ++y)
         if (bitmap.Pixel(100 + 150, y) == clBlack && (y < 249 || y > 250))

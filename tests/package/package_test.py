@@ -4,15 +4,18 @@
 """Checks of the Debian package, one per command:
 
   build OUT BUILD_DIR VERSION     builds the package into OUT with CPack and checks its fields
-  lintian OUT                     lintian finds no error and no warning but the accepted ones
+  lintian OUT HARDENED            lintian finds no error and no warning but the accepted ones,
+                                  and with HARDENED ON no missing hardening either
+  symbols OUT                     the program is stripped, without RUNPATH or .comment, and
+                                  its debug symbols are in the debug package beside it
   contents OUT BUILD_DIR          the package holds exactly what `cmake --install` installs
   metadata OUT APP_ID VERSION     the unpacked desktop entry and AppStream metadata pass their
                                   validators and agree with each other and the version
   starts OUT SMOKE_TEST           the program unpacked from the package starts under Xvfb
 
-Every check but build reads the package that build left in OUT, and unpacks it with dpkg -x
-into a scratch folder of its own: nothing is installed on the machine. Exits 77 (skipped) where
-a Debian tool is missing.
+Every check but build reads the package that build left in OUT (and its debug package,
+kvarnet-dbgsym_*.ddeb), and unpacks it with dpkg -x into a scratch folder of its own: nothing
+is installed on the machine. Exits 77 (skipped) where a Debian tool is missing.
 """
 
 import glob
@@ -41,8 +44,8 @@ def run(*command, check=True):
     return result
 
 
-def package(out):
-    found = glob.glob(os.path.join(out, "kvarnet_*.deb"))
+def package(out, pattern="kvarnet_*.deb"):
+    found = glob.glob(os.path.join(out, pattern))
     if len(found) != 1:
         fail(f"expected one package in {out}, found {found}")
     return found[0]
@@ -84,23 +87,73 @@ def check_build(out, build_dir, version):
         if not any(re.fullmatch(rf"{re.escape(library)} \(>= [^)]+\)", entry)
                    for entry in depends):
             fail(f"Depends lacks a versioned {library}: {fields['Depends']}")
-    if "qt6-qpa-plugins" not in depends:
-        fail(f"Depends lacks qt6-qpa-plugins: {fields['Depends']}")
+    # The platform plugin and the fonts the layout is measured in are named by hand.
+    for needed in ("qt6-qpa-plugins", "fonts-liberation | fonts-liberation2"):
+        if needed not in depends:
+            fail(f"Depends lacks {needed}: {fields['Depends']}")
 
 
-def check_lintian(out):
+def check_lintian(out, hardened):
     need("lintian")
     deb = package(out)
-    result = run("lintian", "--display-level", ">=warning", "--tag-display-limit", "0", deb,
+    # Every tag down to the pedantic ones is shown; errors, warnings and, in a build with
+    # Debian's flags, any missing hardening fail.
+    result = run("lintian", "-I", "-E", "--pedantic", "--tag-display-limit", "0", deb,
                  check=False)
     print(result.stdout, end="")
     problems = []
     for line in result.stdout.splitlines():
-        match = re.match(r"([EW]): kvarnet[^:]*: (\S+)", line)
-        if match and not (match.group(1) == "W" and match.group(2) in ACCEPTED_WARNINGS):
+        match = re.match(r"([A-Z]): kvarnet[^:]*: (\S+)", line)
+        if not match:
+            continue
+        kind, tag = match.groups()
+        if (kind == "E" or (kind == "W" and tag not in ACCEPTED_WARNINGS)
+                or (hardened == "ON" and tag.startswith("hardening-no-"))):
             problems.append(line)
     if problems or result.returncode not in (0, 1) or "E:" in result.stderr:
-        fail("lintian:\n" + "\n".join(problems) + result.stderr)
+        fail("lintian:\n" + "\n".join(problems) + "\n" + result.stderr)
+
+
+def sections(path):
+    listing = run("readelf", "-S", "-W", path).stdout
+    return set(re.findall(r"^\s*\[\s*\d+\]\s+(\S+)", listing, re.MULTILINE))
+
+
+def build_id(path):
+    match = re.search(r"Build ID: ([0-9a-f]+)", run("readelf", "-n", path).stdout)
+    if not match:
+        fail(f"{path} has no build ID")
+    return match.group(1)
+
+
+def check_symbols(out):
+    need("dpkg", "readelf")
+    root = unpack(package(out))
+    debug_root = unpack(package(out, "kvarnet-dbgsym_*.ddeb"))
+    try:
+        program = os.path.join(root, "usr/bin/kvarnet")
+        found = sections(program)
+        for unwanted in (".comment", ".symtab", ".debug_info"):
+            if unwanted in found:
+                fail(f"the packaged program keeps its {unwanted} section")
+        if ".gnu_debuglink" not in found:
+            fail("the packaged program does not name its debug symbols file")
+        dynamic = run("readelf", "-d", program).stdout
+        if "(RUNPATH)" in dynamic or "(RPATH)" in dynamic:
+            fail(f"the packaged program has a library search path:\n{dynamic}")
+        # The debugger finds the symbols by the program's build ID.
+        identity = build_id(program)
+        symbols = os.path.join(debug_root, "usr/lib/debug/.build-id", identity[:2],
+                               identity[2:] + ".debug")
+        if not os.path.isfile(symbols):
+            fail(f"the debug package lacks {os.path.relpath(symbols, debug_root)}: "
+                 f"{sorted(files_under(debug_root))}")
+        if build_id(symbols) != identity or ".debug_info" not in sections(symbols):
+            fail("the debug package's file holds no debug symbols of the packaged program")
+        print(f"build ID {identity}: the program stripped, its symbols in the debug package")
+    finally:
+        shutil.rmtree(root)
+        shutil.rmtree(debug_root)
 
 
 def check_contents(out, build_dir):
@@ -146,6 +199,7 @@ def check_metadata(out, app_id, version):
         with open(metainfo, encoding="utf-8") as text:
             xml = text.read()
         for needed in (f"<id>{app_id}</id>",
+                       "<project_license>GPL-3.0-or-later</project_license>",
                        f'<launchable type="desktop-id">{app_id}.desktop</launchable>',
                        f'<release version="{version}"'):
             if needed not in xml:
@@ -177,8 +231,9 @@ def check_starts(out, smoke_test):
 
 
 def main():
-    checks = {"build": (check_build, 3), "lintian": (check_lintian, 1),
-              "contents": (check_contents, 2), "metadata": (check_metadata, 3),
+    checks = {"build": (check_build, 3), "lintian": (check_lintian, 2),
+              "symbols": (check_symbols, 1), "contents": (check_contents, 2),
+              "metadata": (check_metadata, 3),
               "starts": (check_starts, 2)}
     if len(sys.argv) < 2 or sys.argv[1] not in checks:
         fail(f"usage: package_test.py {'|'.join(checks)} ...")

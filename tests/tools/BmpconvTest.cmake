@@ -2,8 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 
 # bmpconv on files of the fuzz corpus: a run-length encoded file copied byte for byte, its
-# PAM header and info, and a refused file with the editor's message, exit status 1 and (info) its
-# defect.
+# PAM header and info, and a refused file with the editor's message, exit status 1 and (info)
+# its defect.
 # Run as: cmake -DBMPCONV=… -DCORPUS=… -DOUT=… -P BmpconvTest.cmake
 
 cmake_minimum_required(VERSION 3.25)
