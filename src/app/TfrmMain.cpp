@@ -88,6 +88,8 @@ void TfrmMain::CreateControls() {
     const QFont buttonFont = PixelFont(serif, 27);
     QWidget* client = Client();
     client->setFont(WindowFont());
+    // The parameter fields start at the values the blank diagram is built from by default.
+    const diagram::Parameters start;
 
     imgDiagramm = Place(new TImage(client), "imgDiagramm", {11, 8, 500, 500});
     imgDiagramm->setEnabled(false);
@@ -119,11 +121,11 @@ void TfrmMain::CreateControls() {
 
     lblSectors =
         MakeLabel(client, "lblSectors", QStringLiteral("Количество секторов:"), {530, 177});
-    speRadial = MakeSpin(client, "speRadial", {646, 173, 81, 22}, 2, 360, 2,
+    speRadial = MakeSpin(client, "speRadial", {646, 173, 81, 22}, 2, 360, start.Sectors,
                          QStringLiteral("Введите количество лучей (секторов)"));
     lblSectors->setBuddy(speRadial);
     Label2 = MakeLabel(client, "Label2", QStringLiteral("Количество окружностей:"), {530, 206});
-    speCircles = MakeSpin(client, "speCircles", {664, 202, 63, 22}, 1, 5, 5,
+    speCircles = MakeSpin(client, "speCircles", {664, 202, 63, 22}, 1, 5, start.Circles,
                           QStringLiteral("Введите количество окружностей"));
     Label2->setBuddy(speCircles);
 
@@ -149,10 +151,11 @@ void TfrmMain::CreateControls() {
                               {12, 16, 90, 17});
     rbnVertical = MakeRadio(gbxAlignCentralLine, "rbnVertical", QStringLiteral("вертикаль"),
                             {111, 16, 79, 17});
-    rbnHorizontal->setChecked(true);
+    (start.Direction == diagram::Orientation::Horizontal ? rbnHorizontal : rbnVertical)
+        ->setChecked(true);
 
     Label1 = MakeLabel(client, "Label1", QStringLiteral("Толщина лучей, пикселей:"), {530, 325});
-    speWidthRays = MakeSpin(client, "speWidthRays", {672, 321, 55, 22}, 1, 50, 2,
+    speWidthRays = MakeSpin(client, "speWidthRays", {672, 321, 55, 22}, 1, 50, start.RayWidth,
                             QStringLiteral("Введите толщину лучей (в пикселях)"));
     Label1->setBuddy(speWidthRays);
 

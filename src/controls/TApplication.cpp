@@ -8,6 +8,7 @@
 #include "controls/ErrorBoxText.h"
 #include "controls/Look.h"
 #include "controls/MessageBox.h"
+#include "drawing/Error.h"
 
 #include <QLibraryInfo>
 #include <QLocale>
@@ -21,10 +22,10 @@ namespace kvarnet {
 
 namespace {
 
-// What the error box says whenever memory runs out, as the undo history says it; the system's
-// own text for the exception names a type, not the problem.
+// What the error box says whenever memory runs out; the system's own text for the exception
+// names a type, not the problem.
 QString OutOfMemoryMessage() {
-    return QStringLiteral("Out of memory");
+    return QString::fromLatin1(kOutOfMemoryMessage);
 }
 
 // The program keeps nothing between runs, but Qt's colour and file dialogs keep their custom
@@ -47,7 +48,7 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     // The name goes into the window class that task bars group and label windows by. The
     // display name stays unset: the platform would append it to every window caption.
     setApplicationName(ApplicationTitle());
-    setApplicationVersion(QStringLiteral("1.09"));
+    setApplicationVersion(QStringLiteral(KVARNET_VERSION));
     // The id of the desktop entry, by which a Wayland compositor matches the window to its
     // launcher and icon.
     setDesktopFileName(QStringLiteral("io.github.kvarnet.Kvarnet"));

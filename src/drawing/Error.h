@@ -14,4 +14,7 @@ public:
     explicit Error(const std::string& message) : std::runtime_error(message) {}
 };
 
+// What the user reads whenever memory runs out.
+inline constexpr char kOutOfMemoryMessage[] = "Out of memory";
+
 } // namespace kvarnet

@@ -50,15 +50,21 @@ struct MaskChannel {
             bits >= 8 ? std::uint32_t{value} << (bits - 8) : std::uint32_t{value} >> (8 - bits);
         return field << shift;
     }
-    // The channel value nearest to `value` that the channel can hold: `value` scaled to the
-    // field's range and rounded, widened again.
+    // The largest field value of a channel narrower than 32 bits.
+    constexpr std::uint32_t MaxField() const { return (1u << bits) - 1; }
+    // The field value nearest to `value` scaled from 0..255 to the field's range, for a
+    // channel narrower than 8 bits.
+    constexpr std::uint32_t NearestField(std::uint8_t value) const {
+        return (value * MaxField() + 127) / 255;
+    }
+    // The channel value nearest to `value` that the channel can hold: its nearest field,
+    // widened again.
     constexpr std::uint8_t Nearest(std::uint8_t value) const {
         if (bits >= 8)
             return value;
         if (bits == 0)
             return 0;
-        const std::uint32_t maxField = (1u << bits) - 1;
-        return Widen((value * maxField + 127) / 255);
+        return Widen(NearestField(value));
     }
 };
 

@@ -54,12 +54,11 @@ void NeighbourLevels(const MaskChannel& channel, int value, int (&levels)[2]) {
         levels[1] = value < 255 ? value + 1 : -1;
         return;
     }
-    const int maxField = (1 << channel.bits) - 1;
-    const int field = (value * maxField + 127) / 255;
+    const std::uint32_t field = channel.NearestField(static_cast<std::uint8_t>(value));
     if (field > 0)
-        levels[0] = channel.Widen(static_cast<std::uint32_t>(field - 1));
-    if (field < maxField)
-        levels[1] = channel.Widen(static_cast<std::uint32_t>(field + 1));
+        levels[0] = channel.Widen(field - 1);
+    if (field < channel.MaxField())
+        levels[1] = channel.Widen(field + 1);
 }
 
 // The colour nearest to `color` that the format holds other than `avoided`, which is the
@@ -146,7 +145,7 @@ TPixelFormat TBitmap::PixelFormat() const {
     case 8:
         return TPixelFormat::pf8bit;
     case 16:
-        return format_.GreenMask == 0x03E0 ? TPixelFormat::pf15bit : TPixelFormat::pf16bit;
+        return format_.GreenMask == kMasks555.Green ? TPixelFormat::pf15bit : TPixelFormat::pf16bit;
     case 24:
         return TPixelFormat::pf24bit;
     case 32:

@@ -115,9 +115,9 @@ public:
         return written_;
     }
 
-    // The colour-table indexes of the pixels, one byte each, that a picture read from an 8-bit
-    // file keeps beside them, so that saving need not look each pixel up in the table: those
-    // of row y, Width() of them, or null once the row has been written since (and for every
+    // The colour-table indexes of the pixels, one byte each, that a picture read from a file of
+    // 8 bits or fewer keeps beside them, so that saving need not look each pixel up in the table:
+    // those of row y, Width() of them, or null once the row has been written since (and for every
     // row of a picture that keeps none).
     const std::uint8_t* KnownIndexes(int y) const {
         return indexKnown_.empty() || !indexKnown_[static_cast<std::size_t>(y)]

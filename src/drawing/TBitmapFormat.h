@@ -25,6 +25,19 @@ public:
     virtual bool Same(const FileFacts* other) const = 0;
 };
 
+// The bits of a 16- or 32-bit pixel that hold red, green and blue.
+struct ChannelMasks {
+    std::uint32_t Red = 0;
+    std::uint32_t Green = 0;
+    std::uint32_t Blue = 0;
+
+    friend bool operator==(const ChannelMasks&, const ChannelMasks&) = default;
+};
+
+// The standard layouts: 16-bit pixels of 5 bits a channel, 32-bit pixels of 8.
+inline constexpr ChannelMasks kMasks555{0x7C00, 0x03E0, 0x001F};
+inline constexpr ChannelMasks kMasks888{0xFF0000, 0x00FF00, 0x0000FF};
+
 // How a picture is stored in a file: what a loaded picture came as, and so what a save
 // writes. Pixels in memory do not depend on it; it only limits which colours drawing puts
 // into a picture (TBitmap::NearestPixel), so that what is drawn is exactly what is saved.
@@ -38,6 +51,7 @@ struct TBitmapFormat {
     std::uint32_t RedMask = 0;
     std::uint32_t GreenMask = 0;
     std::uint32_t BlueMask = 0;
+    ChannelMasks Masks() const { return {RedMask, GreenMask, BlueMask}; }
     // The facts of the file the picture was read from, kept for the file written back; null
     // for a picture made by the program. Shared by copies of the picture.
     std::shared_ptr<const FileFacts> File;

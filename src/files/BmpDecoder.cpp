@@ -52,22 +52,25 @@ public:
     RowConverter(const BmpHeader& h, const Palette& palette)
         : bits_(h.bitCount), palette_(palette), red_(MaskChannel::Of(h.redMask)),
           green_(MaskChannel::Of(h.greenMask)), blue_(MaskChannel::Of(h.blueMask)),
-          plain32_(h.bitCount == 32 && h.redMask == 0xFF0000 && h.greenMask == 0xFF00 &&
-                   h.blueMask == 0xFF),
+          plain32_(h.bitCount == 32 &&
+                   ChannelMasks{h.redMask, h.greenMask, h.blueMask} == kMasks888),
           unpackRgb24_(h.bitCount == 24 ? UnpackRgb24Row() : nullptr) {}
 
     // The largest colour index converted so far.
     unsigned MaxIndex() const { return maxIndex_; }
 
-    void Convert(const std::uint8_t* in, Pixel32* out, std::size_t width) {
+    // `indexes`, when not null, takes the colour-table index of each pixel of 8 bits or fewer.
+    void Convert(const std::uint8_t* in, Pixel32* out, std::size_t width, std::uint8_t* indexes) {
         switch (bits_) {
         case 1:
-            Indexed<1>(in, out, width);
+            Indexed<1>(in, out, width, indexes);
             break;
         case 4:
-            Indexed<4>(in, out, width);
+            Indexed<4>(in, out, width, indexes);
             break;
         case 8: {
+            if (indexes)
+                std::memcpy(indexes, in, width);
             unsigned top = maxIndex_;
             for (std::size_t x = 0; x < width; ++x) {
                 top = std::max<unsigned>(top, in[x]);
@@ -99,7 +102,7 @@ public:
 
 private:
     template <int Bits>
-    void Indexed(const std::uint8_t* in, Pixel32* out, std::size_t width) {
+    void Indexed(const std::uint8_t* in, Pixel32* out, std::size_t width, std::uint8_t* indexes) {
         constexpr int perByte = 8 / Bits;
         constexpr unsigned mask = (1u << Bits) - 1;
         unsigned top = maxIndex_;
@@ -108,6 +111,8 @@ private:
             const unsigned index = (in[x / perByte] >> shift) & mask;
             top = std::max(top, index);
             out[x] = palette_[index];
+            if (indexes)
+                indexes[x] = static_cast<std::uint8_t>(index);
         }
         maxIndex_ = top;
     }
@@ -129,8 +134,8 @@ private:
 // picture's rows.
 class UncompressedRows {
 public:
-    // `indexes`, when not null, takes the stored bytes of 8-bit rows, Width() for each row of
-    // the picture from the top.
+    // `indexes`, when not null, takes the colour-table indexes of rows of 8 bits or fewer,
+    // Width() for each row of the picture from the top.
     UncompressedRows(const BmpHeader& h, const Palette& palette, TBitmap& picture,
                      std::uint8_t* indexes)
         : h_(h), converter_(h, palette), picture_(picture), indexes_(indexes),
@@ -165,9 +170,8 @@ private:
     void ConvertRow(const std::uint8_t* data) {
         const auto y = h_.topDown ? row_ : height_ - 1 - row_;
         const auto width = static_cast<std::size_t>(h_.width);
-        converter_.Convert(data, picture_.ScanLine(static_cast<int>(y)), width);
-        if (indexes_)
-            std::memcpy(indexes_ + y * width, data, width);
+        converter_.Convert(data, picture_.ScanLine(static_cast<int>(y)), width,
+                           indexes_ ? indexes_ + y * width : nullptr);
         ++row_;
     }
 
@@ -194,7 +198,7 @@ unsigned DecodeRle(std::span<const std::uint8_t> file, const BmpHeader& h, const
     std::int64_t x = 0;
     std::int64_t y = 0;
     Pixel32* row = picture.ScanLine(static_cast<int>(height - 1));
-    // The row's colour-table indexes, kept beside the pixels of 8 bits; null for 4 bits.
+    // The row's colour-table indexes, kept beside the pixels.
     std::uint8_t* indexRow = indexes ? indexes + (height - 1) * width : nullptr;
     const auto put = [&](std::int64_t from, std::int64_t to, unsigned index) {
         std::fill(row + from, row + to, palette[index]);
@@ -232,9 +236,9 @@ unsigned DecodeRle(std::span<const std::uint8_t> file, const BmpHeader& h, const
                 if (n > 0)
                     put(x, x + n, value);
             } else {
-                const Pixel32 pair[2] = {palette[value >> 4], palette[value & 15]};
+                const unsigned pair[2] = {value >> 4, value & 15};
                 for (std::int64_t k = 0; k < n; ++k)
-                    row[x + k] = pair[k & 1];
+                    put(x + k, x + k + 1, pair[k & 1]);
             }
             x += count;
         } else if (value == 0) {
@@ -298,8 +302,8 @@ struct Decoding {
     TBitmap picture;
     TBitmapFormat format;
     Palette palette;
-    // The colour-table indexes of an 8-bit picture, which it keeps beside its pixels; empty
-    // for others.
+    // The colour-table indexes of a picture of 8 bits or fewer, which it keeps beside its
+    // pixels; empty for others.
     std::vector<std::uint8_t, DefaultInitAllocator<std::uint8_t>> indexes;
 };
 
@@ -332,7 +336,7 @@ Decoding BeginPicture(std::span<const std::uint8_t> start, const BmpHeader& h,
     d.picture.Allocate(static_cast<int>(h.width), static_cast<int>(h.height));
     if (pixels > 0)
         PreferLargePages(d.picture.ScanLine(0), pixels * sizeof(Pixel32));
-    if (h.bitCount == 8) {
+    if (h.bitCount <= 8) {
         d.indexes.resize(static_cast<std::size_t>(pixels));
         PreferLargePages(d.indexes.data(), d.indexes.size());
     }
@@ -365,7 +369,7 @@ TBitmap DecodeBmp(std::span<const std::uint8_t> file, std::size_t maxPictureByte
     if (h.compression == biRle8) {
         maxIndex = DecodeRle<8>(file, h, d.palette, d.picture, d.indexes.data());
     } else if (h.compression == biRle4) {
-        maxIndex = DecodeRle<4>(file, h, d.palette, d.picture, nullptr);
+        maxIndex = DecodeRle<4>(file, h, d.palette, d.picture, d.indexes.data());
     } else {
         UncompressedRows rows(h, d.palette, d.picture,
                               d.indexes.empty() ? nullptr : d.indexes.data());

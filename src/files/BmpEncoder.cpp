@@ -6,11 +6,11 @@
 #include "drawing/MaskChannel.h"
 #include "files/BmpHeader.h"
 #include "files/BmpLayout.h"
+#include "files/ColorIndexMap.h"
 #include "files/FileErrors.h"
 #include "files/RgbRows.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -46,135 +46,6 @@ private:
     std::uint8_t* at_;
 };
 
-// Colour-table indexes of pixels met outside the table: a small open-addressing table from
-// pixel to the first entry of that colour, filled as pixels are met; a pixel not in the
-// table maps to the nearest entry.
-class StrayIndexMap {
-public:
-    explicit StrayIndexMap(const TBitmap& picture) : picture_(picture) {
-        const std::vector<TColor>& table = picture.Format().ColorTable;
-        for (std::size_t i = table.size(); i-- > 0;)
-            Put(TBitmap::ToPixel(table[i]), static_cast<std::uint8_t>(i));
-    }
-
-    std::uint8_t operator[](Pixel32 pixel) {
-        std::size_t slot = Slot(pixel);
-        while (slots_[slot].used && slots_[slot].pixel != pixel)
-            slot = (slot + 1) % kSlots;
-        if (slots_[slot].used)
-            return slots_[slot].index;
-        const std::uint8_t index = (*this)[picture_.NearestPixel(TBitmap::ToColor(pixel))];
-        if (used_ < kSlots / 2)
-            Put(pixel, index);
-        return index;
-    }
-
-private:
-    // Room for the 256 table colours and more than as many stray pixels, kept at most half
-    // full; strays beyond that are looked up afresh every time.
-    static constexpr std::size_t kSlots = 1024;
-    struct Entry {
-        Pixel32 pixel = 0;
-        std::uint8_t index = 0;
-        bool used = false;
-    };
-
-    static std::size_t Slot(Pixel32 pixel) { return (pixel * 2654435761u) >> 22; }
-
-    void Put(Pixel32 pixel, std::uint8_t index) {
-        std::size_t slot = Slot(pixel);
-        while (slots_[slot].used && slots_[slot].pixel != pixel)
-            slot = (slot + 1) % kSlots;
-        used_ += !slots_[slot].used;
-        slots_[slot] = {pixel, index, true};
-    }
-
-    const TBitmap& picture_;
-    std::size_t used_ = 0;
-    std::array<Entry, kSlots> slots_{};
-};
-
-// Colour-table indexes of pixels. The pixels of an indexed picture are nearly all colours of
-// its table, so each colour of the table gets a slot of its own in a small direct index,
-// found by a hash of the pixel chosen so that no two colours of the table share a slot; a
-// pixel then maps with two loads and a comparison with the entry found. Pixels that do not
-// match the entry of their slot go to the stray map: colours outside the table, and those
-// that share a slot in the rare table for which no hash tried keeps them apart.
-class IndexMap {
-public:
-    explicit IndexMap(const TBitmap& picture) : strays_(picture) {
-        const std::vector<TColor>& table = picture.Format().ColorTable;
-        palette_.fill(TBitmap::ToPixel(table.front()));
-        // The first entry of each colour; a repeated colour keeps it.
-        std::vector<std::uint8_t> firsts;
-        for (std::size_t i = 0; i < table.size(); ++i) {
-            palette_[i] = TBitmap::ToPixel(table[i]);
-            const auto index = static_cast<std::uint8_t>(i);
-            if (strays_[palette_[i]] == index)
-                firsts.push_back(index);
-        }
-        std::uint32_t multiplier = 0x9E3779B1u;
-        for (int attempt = 0; attempt < kAttempts; ++attempt) {
-            if (Place(firsts, multiplier, false))
-                return;
-            multiplier = (multiplier * 0x2C1B3C6Du + 0x297A2D38u) | 1u;
-        }
-        Place(firsts, 0x9E3779B1u, true);
-    }
-
-    std::uint8_t operator[](Pixel32 pixel) {
-        const std::uint8_t index = slots_[Slot(pixel)];
-        if (palette_[index] != pixel) [[unlikely]]
-            return strays_[pixel];
-        return index;
-    }
-
-    // The indexes of `count` pixels; the state is held in locals, since the stores through
-    // the byte pointer could otherwise change it for the compiler after every pixel.
-    void MapRow(const Pixel32* in, std::uint8_t* out, std::size_t count) {
-        const std::uint32_t multiplier = multiplier_;
-        const std::uint8_t* const slots = slots_.data();
-        const Pixel32* const palette = palette_.data();
-        for (std::size_t x = 0; x < count; ++x) {
-            const Pixel32 pixel = in[x];
-            const std::uint8_t index = slots[(pixel * multiplier) >> (32 - kBits)];
-            out[x] = palette[index] == pixel ? index : strays_[pixel];
-        }
-    }
-
-private:
-    static constexpr int kBits = 14;
-    static constexpr int kAttempts = 64;
-
-    std::size_t Slot(Pixel32 pixel) const { return (pixel * multiplier_) >> (32 - kBits); }
-
-    // Gives each colour its slot under a multiplier; false when two colours meet in a slot,
-    // unless `anyway`, when the later one is left to the stray map.
-    bool Place(const std::vector<std::uint8_t>& colours, std::uint32_t multiplier, bool anyway) {
-        multiplier_ = multiplier;
-        slots_.fill(0);
-        taken_.fill(false);
-        for (const std::uint8_t index : colours) {
-            const std::size_t slot = Slot(palette_[index]);
-            if (taken_[slot]) {
-                if (!anyway)
-                    return false;
-                continue;
-            }
-            taken_[slot] = true;
-            slots_[slot] = index;
-        }
-        return true;
-    }
-
-    std::uint32_t multiplier_ = 0;
-    // Slots of no colour hold entry 0, which only that entry's colour matches.
-    std::array<std::uint8_t, std::size_t{1} << kBits> slots_;
-    std::array<bool, std::size_t{1} << kBits> taken_;
-    std::array<Pixel32, 256> palette_;
-    StrayIndexMap strays_;
-};
-
 } // namespace
 
 // Writes the rows of a picture one at a time in its layout, bottom row first.
@@ -184,7 +55,7 @@ public:
         : picture_(picture), bits_(layout.bits), rowBytes_(layout.rowBytes),
           width_(static_cast<std::size_t>(picture.Width())) {
         if (bits_ <= 8) {
-            indexes_ = std::make_unique<IndexMap>(picture);
+            indexes_ = std::make_unique<ColorIndexMap>(picture);
         } else if (bits_ == 24) {
             packRgb24_ = PackRgb24Row();
         } else {
@@ -192,8 +63,7 @@ public:
             red_ = MaskChannel::Of(format.RedMask);
             green_ = MaskChannel::Of(format.GreenMask);
             blue_ = MaskChannel::Of(format.BlueMask);
-            plain32_ = bits_ == 32 && format.RedMask == 0xFF0000 && format.GreenMask == 0xFF00 &&
-                       format.BlueMask == 0xFF;
+            plain32_ = bits_ == 32 && format.Masks() == kMasks888;
         }
     }
 
@@ -224,7 +94,8 @@ private:
         std::memset(out, 0, rowBytes_);
         for (std::size_t x = 0; x < width_; ++x) {
             const int shift = 8 - bits_ * static_cast<int>(x % perByte + 1);
-            out[x / perByte] |= static_cast<std::uint8_t>((*indexes_)[in[x]] << shift);
+            const std::uint8_t index = known ? known[x] : (*indexes_)[in[x]];
+            out[x / perByte] |= static_cast<std::uint8_t>(index << shift);
         }
     }
 
@@ -257,7 +128,7 @@ private:
     int bits_;
     std::size_t rowBytes_;
     std::size_t width_;
-    std::unique_ptr<IndexMap> indexes_;
+    std::unique_ptr<ColorIndexMap> indexes_;
     PackRow packRgb24_ = nullptr;
     MaskChannel red_, green_, blue_;
     bool plain32_ = false;
@@ -278,11 +149,12 @@ BmpEncoding::BmpEncoding(const TBitmap& picture, std::size_t pieceBytes)
     const BmpLayout& file = LayoutOf(format);
     l.core = file.Header == THeaderKind::hkCore && width <= 0xFFFF && height <= 0xFFFF;
     l.bitFields = file.BitFields && (l.bits == 16 || l.bits == 32);
-    l.headerSize = l.core ? 12 : 40;
+    l.headerSize = l.core ? kBmpCoreHeaderSize : kBmpInfoHeaderSize;
     l.entries = l.bits <= 8 ? format.ColorTable.size() : 0;
-    l.entrySize = l.core ? 3 : 4;
+    l.entrySize = l.core ? kBmpCoreEntrySize : kBmpInfoEntrySize;
     l.rowBytes = BmpRowBytes(width, static_cast<unsigned>(l.bits));
-    l.dataOffset = 14 + l.headerSize + (l.bitFields ? 12 : 0) + l.entries * l.entrySize;
+    l.dataOffset = kBmpFileHeaderSize + l.headerSize + (l.bitFields ? kBmpMasksSize : 0) +
+                   l.entries * l.entrySize;
     l.imageSize = l.rowBytes * height;
     if (l.imageSize > std::numeric_limits<std::uint32_t>::max() - l.dataOffset)
         throw StreamWriteError();

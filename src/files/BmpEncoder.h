@@ -62,9 +62,9 @@ private:
         int bits = 24;
         bool core = false;
         bool bitFields = false;
-        std::size_t headerSize = 40;
+        std::size_t headerSize = kBmpInfoHeaderSize;
         std::size_t entries = 0;
-        std::size_t entrySize = 4;
+        std::size_t entrySize = kBmpInfoEntrySize;
         std::size_t rowBytes = 0;
         std::size_t dataOffset = 0;
         std::size_t imageSize = 0;

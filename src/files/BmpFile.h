@@ -5,6 +5,7 @@
 
 #include "drawing/TBitmap.h"
 #include "drawing/TPicture.h"
+#include "files/BmpDecoder.h"
 #include "files/BmpEncoder.h"
 
 #include <cstddef>
@@ -13,8 +14,10 @@
 namespace kvarnet {
 
 // Files longer than this are refused as too large before they are read: no picture within
-// kMaxPictureBytes needs a longer file.
-inline constexpr std::size_t kMaxBmpFileBytes = (std::size_t{1} << 28) + (std::size_t{16} << 20);
+// kMaxPictureBytes needs a longer file. Its pixel data take at most 4 bytes a pixel (32-bit
+// pixels, or rows of one pixel padded to 4 bytes), as much as its pixels take in memory;
+// 16 MiB more leave room for headers, a colour table and gaps.
+inline constexpr std::size_t kMaxBmpFileBytes = kMaxPictureBytes + (std::size_t{16} << 20);
 
 // The whole content of the file at `path`, read as the editor reads a picture file: refused
 // with "Cannot open file" when it cannot be opened or is no plain file, as too large beyond

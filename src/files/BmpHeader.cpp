@@ -4,6 +4,7 @@
 #include "files/BmpHeader.h"
 
 #include "drawing/MaskChannel.h"
+#include "drawing/TBitmapFormat.h"
 #include "files/FileErrors.h"
 
 #include <algorithm>
@@ -13,12 +14,6 @@
 namespace kvarnet {
 
 namespace {
-
-constexpr std::size_t kFileHeaderSize = 14;
-constexpr std::uint32_t kCoreHeaderSize = 12;
-constexpr std::uint32_t kInfoHeaderSize = 40;
-// Windows info headers from this size on hold the masks themselves (V2 and later).
-constexpr std::uint32_t kHeaderWithMasks = 52;
 
 std::uint16_t U16(const std::uint8_t* p) {
     return static_cast<std::uint16_t>(p[0] | p[1] << 8);
@@ -63,29 +58,29 @@ std::optional<BmpHeader> ParseBmpHeader(std::span<const std::uint8_t> start, std
             throw StreamReadError();
         return start.size() >= bytes;
     };
-    if (!have(kFileHeaderSize))
+    if (!have(kBmpFileHeaderSize))
         return std::nullopt;
     if (data[0] != 'B' || data[1] != 'M')
         throw InvalidBitmapError(FileDefect::NotBmp);
     BmpHeader h;
     h.fileSize = U32(data + 2);
     h.dataOffset = U32(data + 10);
-    if (!have(kFileHeaderSize + 4))
+    if (!have(kBmpFileHeaderSize + 4))
         return std::nullopt;
-    h.headerSize = U32(data + kFileHeaderSize);
-    if (h.headerSize != kCoreHeaderSize && h.headerSize < kInfoHeaderSize)
+    h.headerSize = U32(data + kBmpFileHeaderSize);
+    if (h.headerSize != kBmpCoreHeaderSize && h.headerSize < kBmpInfoHeaderSize)
         throw InvalidBitmapError(FileDefect::HeaderSize);
-    if (!have(kFileHeaderSize + std::uint64_t{h.headerSize}))
+    if (!have(kBmpFileHeaderSize + std::uint64_t{h.headerSize}))
         return std::nullopt;
 
-    const std::uint8_t* info = data + kFileHeaderSize;
-    std::uint64_t end = kFileHeaderSize + std::uint64_t{h.headerSize};
+    const std::uint8_t* info = data + kBmpFileHeaderSize;
+    std::uint64_t end = kBmpFileHeaderSize + std::uint64_t{h.headerSize};
     if (h.IsCore()) {
         h.width = U16(info + 4);
         h.height = U16(info + 6);
         h.planes = U16(info + 8);
         h.bitCount = U16(info + 10);
-        h.entrySize = 3;
+        h.entrySize = kBmpCoreEntrySize;
     } else {
         h.width = I32(info + 4);
         const std::int32_t height = I32(info + 8);
@@ -113,12 +108,12 @@ std::optional<BmpHeader> ParseBmpHeader(std::span<const std::uint8_t> start, std
         throw InvalidBitmapError(FileDefect::TopDownRunLength);
 
     if (h.compression == biBitFields) {
-        const std::uint8_t* masks = info + kInfoHeaderSize;
-        if (h.headerSize < kHeaderWithMasks) {
-            if (!have(end + 12))
+        const std::uint8_t* masks = info + kBmpInfoHeaderSize;
+        if (h.headerSize < kBmpHeaderWithMasks) {
+            if (!have(end + kBmpMasksSize))
                 return std::nullopt;
             masks = data + end;
-            end += 12;
+            end += kBmpMasksSize;
         }
         h.redMask = U32(masks);
         h.greenMask = U32(masks + 4);
@@ -134,14 +129,11 @@ std::optional<BmpHeader> ParseBmpHeader(std::span<const std::uint8_t> start, std
         if ((h.redMask & h.greenMask) != 0 || (h.redMask & h.blueMask) != 0 ||
             (h.greenMask & h.blueMask) != 0)
             throw InvalidBitmapError(FileDefect::Masks);
-    } else if (h.bitCount == 16) {
-        h.redMask = 0x7C00;
-        h.greenMask = 0x03E0;
-        h.blueMask = 0x001F;
-    } else if (h.bitCount == 32) {
-        h.redMask = 0xFF0000;
-        h.greenMask = 0x00FF00;
-        h.blueMask = 0x0000FF;
+    } else if (h.bitCount == 16 || h.bitCount == 32) {
+        const ChannelMasks& masks = h.bitCount == 16 ? kMasks555 : kMasks888;
+        h.redMask = masks.Red;
+        h.greenMask = masks.Green;
+        h.blueMask = masks.Blue;
     }
 
     // The colour table of a picture with pixels of 8 bits or fewer; deeper pictures may carry

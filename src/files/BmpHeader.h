@@ -3,20 +3,14 @@
 
 #pragma once
 
+#include "files/BmpFormat.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
 
 namespace kvarnet {
-
-// Compression values of the info header that the reader knows.
-enum BmpCompression : std::uint32_t {
-    biRgb = 0,
-    biRle8 = 1,
-    biRle4 = 2,
-    biBitFields = 3,
-};
 
 // The fields of a BMP file's headers, checked, with the places of its parts in the file.
 // A file is laid out as: the 14-byte file header, the info header (12 bytes for the OS/2
@@ -51,25 +45,20 @@ struct BmpHeader {
     // a core header, 4 otherwise).
     std::size_t tableOffset = 0;
     std::size_t tableEntries = 0;
-    std::size_t entrySize = 4;
+    std::size_t entrySize = kBmpInfoEntrySize;
     // Where the pixel data are read from and how many bytes of them.
     std::size_t pixelOffset = 0;
     std::size_t pixelBytes = 0;
     // Bytes per stored row of uncompressed pixels, padded to a multiple of 4.
     std::size_t rowBytes = 0;
 
-    bool IsCore() const { return headerSize == 12; }
+    bool IsCore() const { return headerSize == kBmpCoreHeaderSize; }
     bool IsRle() const { return compression == biRle8 || compression == biRle4; }
 };
 
 // The piece of a file that opening and saving hold in memory at a time, where the file lets
 // them.
 inline constexpr std::size_t kBmpPieceBytes = std::size_t{64} << 10;
-
-// Bytes of one stored row of `width` pixels of `bitCount` bits, padded to a multiple of 4.
-constexpr std::uint64_t BmpRowBytes(std::uint64_t width, unsigned bitCount) {
-    return (width * bitCount + 31) / 32 * 4;
-}
 
 // Reads and checks the headers, masks and colour-table extent of a BMP file of at least one
 // byte. Throws StreamReadError when the file ends inside them and InvalidBitmapError when

@@ -205,6 +205,25 @@ TEST(Ellipse, InsideOfAFewColourPictureNeverTakesTheOutlineColourUnasked) {
     }
 }
 
+// On a 5-6-5 picture each channel is drawn at its nearest level, rounded up past the half as
+// well as down below it: 0xBD is 22.98 of 31, so 23, which widens to 0xBD again.
+TEST(NearestPixel, MaskedChannelsRoundToTheNearestLevel) {
+    TBitmapFormat format;
+    format.BitsPerPixel = 16;
+    format.RedMask = 0xF800;
+    format.GreenMask = 0x07E0;
+    format.BlueMask = 0x001F;
+    TBitmap bitmap(1, 1);
+    bitmap.SetFormat(format);
+    const std::pair<TColor, TColor> cases[] = {
+        {RgbColor(0xBD, 0x1C, 0x05), RgbColor(0xBD, 0x1C, 0x08)}, // 22.98, 6.92, 0.61: up
+        {RgbColor(0xB9, 0x1A, 0x04), RgbColor(0xB5, 0x18, 0x00)}, // 22.49, 6.42, 0.49: down
+        {clWhite, clWhite},
+    };
+    for (const auto& [drawn, shown] : cases)
+        EXPECT_EQ(TBitmap::ToColor(bitmap.NearestPixel(drawn)), shown) << std::hex << drawn;
+}
+
 TEST(Pen, NegativeWidthIsIgnored) {
     TPen pen;
     pen.SetWidth(5);

@@ -661,6 +661,26 @@ TEST(NearestColorTest, PixelsOutsideTheTableSavedAsTheNearestEntry) {
     EXPECT_EQ(Bytes(pixels.begin() + 16, pixels.begin() + 21), (Bytes{1, 1, 1, 2, 1}));
 }
 
+// Each of 256 colours of a full table, scattered through the colour cube so that many of them
+// share a slot of the writer's hash table, is written as its own entry from a row drawn on.
+TEST(NearestColorTest, EveryColourOfAFullTableWrittenAsItsEntry) {
+    TBitmapFormat format;
+    format.BitsPerPixel = 8;
+    std::uint32_t state = 12345;
+    for (int i = 0; i < 256; ++i) {
+        state = state * 1103515245u + 12345u;
+        format.ColorTable.push_back((state >> 8) & 0xFFFFFF);
+    }
+    TBitmap picture(256, 1);
+    picture.SetFormat(format);
+    for (int x = 0; x < 256; ++x)
+        picture.SetPixel(x, 0, format.ColorTable[static_cast<std::size_t>(x)]);
+    const Bytes pixels = test::PixelData(test::ToBytes(EncodeBmp(picture)));
+    Bytes expected(256);
+    std::iota(expected.begin(), expected.end(), 0);
+    EXPECT_EQ(pixels, expected);
+}
+
 TEST(NearestColorTest, ChannelsRoundedToTheirMasks) {
     BmpBuilder b = Make(16, 3, {}, 3, {0xF800, 0x07E0, 0x001F});
     TBitmap picture = DecodeBmp(b.Build());

@@ -23,6 +23,8 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <optional>
+#include <string>
+#include <tuple>
 
 namespace kvarnet {
 namespace {
@@ -306,10 +308,10 @@ TEST(BmpPieceWriterTest, StopsAtTheFirstFailedWrite) {
     EXPECT_TRUE(written == EncodeBmp(picture));
 }
 
-// A picture read from an 8-bit file keeps the file's colour-table indexes and writes the rows
-// not drawn on since from them: an untouched picture is written back byte for byte, though its
-// table holds a colour twice (a lookup would take the first entry for both), and after any
-// kind of drawing it is still saved as it shows.
+// A picture read from a file of 8 bits or fewer keeps the file's colour-table indexes and writes
+// the rows not drawn on since from them: an untouched picture is written back byte for byte,
+// though its table holds a colour twice (a lookup would take the first entry for both), and
+// after any kind of drawing it is still saved as it shows.
 struct DrawingCase {
     const char* name;
     void (*draw)(TBitmap&);
@@ -319,26 +321,38 @@ void PrintTo(const DrawingCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-// 40 × 30 pixels of 8 bits over a table of 256 grey levels, entries 7 and 200 the same colour;
-// the pixels use both, with a black frame around a field of changing indexes.
-Bytes IndexedFile() {
+// 40 × 30 pixels of `bits` bits over a full table of grey levels from black to white, one
+// colour held twice: entries 7 and 200 of 256, 7 and 12 of 16, both entries of 2 (white). The
+// pixels use both, with a frame of entry 0 around a field of changing indexes.
+Bytes IndexedFile(int bits) {
+    const std::uint32_t entries = 1u << bits;
+    const std::uint32_t first = bits == 1 ? 1 : 7;
+    const std::uint32_t twin = bits == 8 ? 200 : bits == 4 ? 12 : 0;
     BmpBuilder b;
     b.width = 40;
     b.height = 30;
-    b.bitCount = 8;
-    for (std::uint32_t i = 0; i < 256; ++i)
-        b.colorTable.push_back(i == 200 ? 0x070707 : i * 0x010101);
-    for (int y = 0; y < 30; ++y)
-        for (int x = 0; x < 40; ++x)
-            b.pixels.push_back(x == 0 || y == 0 || x == 39 || y == 29
-                                   ? 0
-                                   : static_cast<std::uint8_t>(
-                                         (x * 7 + y * 13) % 3 == 0 ? 200 : 7 + (x * y) % 240));
+    b.bitCount = static_cast<std::uint16_t>(bits);
+    for (std::uint32_t i = 0; i < entries; ++i)
+        b.colorTable.push_back((i == twin ? first : i) * (0xFFFFFF / (entries - 1)));
+    const std::size_t rowBytes = BmpRowBytes(40, static_cast<unsigned>(bits));
+    const int perByte = 8 / bits;
+    for (int y = 0; y < 30; ++y) {
+        Bytes row(rowBytes, 0);
+        for (int x = 0; x < 40; ++x) {
+            const std::uint32_t index = x == 0 || y == 0 || x == 39 || y == 29 ? 0
+                                        : (x * 7 + y * 13) % 3 == 0            ? twin
+                                        : bits == 8                            ? 7 + (x * y) % 240
+                                                                               : (x * y) % entries;
+            row[x / perByte] |= static_cast<std::uint8_t>(index << (8 - bits * (x % perByte + 1)));
+        }
+        b.pixels.insert(b.pixels.end(), row.begin(), row.end());
+    }
     return b.Build();
 }
 
-// The indexes kept of every 8-bit file of the suite, uncompressed or run-length encoded (runs,
-// literal pixels, skipped pixels, rows ended early), show the picture's own pixels.
+// The indexes kept of every file of 8 bits or fewer of the suite, uncompressed or run-length
+// encoded (runs, literal pixels, skipped pixels, rows ended early), show the picture's own
+// pixels.
 TEST(KeptIndexesTest, ShowThePixels) {
     if (!fs::is_directory(kSuite / "g"))
         GTEST_SKIP() << "BMP suite not found at " << kSuite;
@@ -346,7 +360,7 @@ TEST(KeptIndexesTest, ShowThePixels) {
     for (const fs::path& path : SuiteFiles()) {
         const Bytes file = ReadFile(path);
         const Outcome outcome = OutcomeOf([&] { return DecodeBmp(file, kLimit); });
-        if (!outcome.picture || outcome.picture->Format().BitsPerPixel != 8)
+        if (!outcome.picture || outcome.picture->Format().BitsPerPixel > 8)
             continue;
         SCOPED_TRACE(path.string());
         const TBitmap& picture = *outcome.picture;
@@ -364,26 +378,27 @@ TEST(KeptIndexesTest, ShowThePixels) {
     EXPECT_GT(pictures, 10);
 }
 
-class KeptIndexes : public testing::TestWithParam<DrawingCase> {};
+class KeptIndexes : public testing::TestWithParam<std::tuple<int, DrawingCase>> {};
 
 TEST_P(KeptIndexes, SavedAsItShows) {
-    const Bytes file = IndexedFile();
+    const auto& [bits, drawing] = GetParam();
+    const Bytes file = IndexedFile(bits);
     TBitmap picture = DecodeBmp(file);
     ASSERT_TRUE(picture.KnownIndexes(0));
     // The pixels after the headers and the table are the file's own.
     const ByteBuffer untouched = EncodeBmp(picture);
-    constexpr std::ptrdiff_t kPixels = 14 + 40 + 256 * 4;
-    EXPECT_TRUE(std::equal(untouched.begin() + kPixels, untouched.end(), file.begin() + kPixels,
-                           file.end()));
+    const std::ptrdiff_t pixels = 14 + 40 + (std::ptrdiff_t{1} << bits) * 4;
+    EXPECT_TRUE(
+        std::equal(untouched.begin() + pixels, untouched.end(), file.begin() + pixels, file.end()));
 
-    GetParam().draw(picture);
+    drawing.draw(picture);
     const TBitmap saved = DecodeBmp(EncodeBmp(picture));
     EXPECT_TRUE(SamePixels(saved, picture));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Drawing, KeptIndexes,
-    testing::Values(DrawingCase{"floodFill",
+    testing::Combine(testing::Values(1, 4, 8), testing::Values(DrawingCase{"floodFill",
                                 [](TBitmap& p) {
                                     p.Canvas().Brush.Color = RgbColor(90, 90, 90);
                                     p.Canvas().FloodFill(5, 5, clBlack);
@@ -438,8 +453,11 @@ INSTANTIATE_TEST_SUITE_P(
                                     moved.SetPixel(1, 1, clWhite);
                                     // A moved-from bitmap takes new content.
                                     p.Assign(std::move(moved)); // NOLINT(bugprone-use-after-move)
-                                }}),
-    [](const auto& info) { return std::string(info.param.name); });
+                                }})),
+    [](const auto& info) {
+        return "bits" + std::to_string(std::get<0>(info.param)) + "_" +
+               std::get<1>(info.param).name;
+    });
 
 } // namespace
 } // namespace kvarnet
