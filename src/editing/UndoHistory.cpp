@@ -22,7 +22,6 @@ namespace kvarnet {
 namespace {
 
 const char kInvalidImageSize[] = "Invalid image size";
-const char kOutOfMemory[] = "Out of memory";
 
 // A difference is a few spans of one value or of a hatching, repeated row after row. The
 // lazy matching of level 9 finds the repeats where the faster levels send literals, and makes
@@ -179,7 +178,7 @@ void UndoHistory::Push(const TBitmap& picture) {
         ++count_;
         Follow(picture);
     } catch (const std::bad_alloc&) {
-        throw Error(kOutOfMemory);
+        throw Error(kOutOfMemoryMessage);
     }
 }
 
@@ -285,7 +284,7 @@ TBitmap UndoHistory::Newest() const {
         CopyNewest(bitmap);
         return bitmap;
     } catch (const std::bad_alloc&) {
-        throw Error(kOutOfMemory);
+        throw Error(kOutOfMemoryMessage);
     }
 }
 
@@ -297,7 +296,7 @@ std::unique_ptr<TBitmap> UndoHistory::TakeNewest() {
         DropNewest();
         return taken;
     } catch (const std::bad_alloc&) {
-        throw Error(kOutOfMemory);
+        throw Error(kOutOfMemoryMessage);
     }
 }
 
