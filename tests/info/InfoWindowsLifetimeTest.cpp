@@ -12,7 +12,7 @@
 
 using namespace kvarnet;
 
-class ApplicationTest : public QObject {
+class InfoWindowsLifetimeTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -20,7 +20,7 @@ private slots:
     void closingMainWindowEndsLoopWhileInfoWindowsAreOpen();
 };
 
-void ApplicationTest::infoWindowsStartHidden() {
+void InfoWindowsLifetimeTest::infoWindowsStartHidden() {
     TfrmAbout frmAbout;
     TfrmHelp frmHelp;
     QVERIFY(frmAbout.isHidden());
@@ -29,7 +29,7 @@ void ApplicationTest::infoWindowsStartHidden() {
     QCOMPARE(frmHelp.windowTitle(), QStringLiteral("Помощь"));
 }
 
-void ApplicationTest::closingMainWindowEndsLoopWhileInfoWindowsAreOpen() {
+void InfoWindowsLifetimeTest::closingMainWindowEndsLoopWhileInfoWindowsAreOpen() {
     QWidget frmMain;
     TfrmAbout frmAbout;
     TfrmHelp frmHelp;
@@ -45,8 +45,8 @@ void ApplicationTest::closingMainWindowEndsLoopWhileInfoWindowsAreOpen() {
 
 int main(int argc, char** argv) {
     TApplication app(argc, argv);
-    ApplicationTest test;
+    InfoWindowsLifetimeTest test;
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "ApplicationTest.moc"
+#include "InfoWindowsLifetimeTest.moc"
