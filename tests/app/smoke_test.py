@@ -500,6 +500,13 @@ def check_native_wayland(env, program):
     print("natively on Wayland the window was configured and drawn")
 
 
+def relax_string_checks(env):
+    """libxkbcommon-x11 hands strndup a name that is not NUL-terminated, which the strict string
+    checks of the sanitizer build report although strndup reads no further than its limit."""
+    if "ASAN_OPTIONS" in env:
+        env["ASAN_OPTIONS"] += ":strict_string_checks=0"
+
+
 def run_in_weston(program):
     need("weston", "Xwayland", "xdotool", "import", "xprop", "xwininfo")
     env = {key: value for key, value in os.environ.items()
@@ -509,6 +516,7 @@ def run_in_weston(program):
                WAYLAND_DISPLAY=f"kvarnet-smoke-{os.getpid()}")
     compositor, display = start_weston(env)
     env["DISPLAY"] = display
+    relax_string_checks(env)
     kvarnet = None
     try:
         check_native_wayland(env, program)
@@ -583,10 +591,7 @@ def main():
                XDG_RUNTIME_DIR=tempfile.mkdtemp(prefix="kvarnet-smoke-"))
     if scale != 1:
         env["QT_SCALE_FACTOR"] = str(scale)
-    if "ASAN_OPTIONS" in env:
-        # libxkbcommon-x11 hands strndup a name that is not NUL-terminated, which the strict
-        # string checks report although strndup reads no further than its limit.
-        env["ASAN_OPTIONS"] += ":strict_string_checks=0"
+    relax_string_checks(env)
     kvarnet = manager = None
     try:
         if openbox:
