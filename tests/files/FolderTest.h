@@ -6,6 +6,7 @@
 #include "BmpBuilder.h"
 #include "drawing/Error.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -23,9 +24,12 @@ namespace kvarnet::test {
 class FolderTest : public testing::Test {
 protected:
     void SetUp() override {
+        // A parameterised test's name holds a slash, which would make two folders of it and
+        // leave the outer one behind.
+        std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '-');
         folder_ = std::filesystem::temp_directory_path() /
-                  ("kvarnet-files-" + std::to_string(::getpid()) + "-" +
-                   testing::UnitTest::GetInstance()->current_test_info()->name());
+                  ("kvarnet-files-" + std::to_string(::getpid()) + "-" + name);
         std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_);
     }
