@@ -161,9 +161,10 @@ bool ReserveRoom(int fd, std::uint64_t oldSize, std::uint64_t size) {
         (size <= oldSize || WriteZeros(fd, oldSize, size - oldSize)))
         return true;
     // A reservation that failed part-way may hold room beyond the end, which cutting the file
-    // to its length gives back.
+    // to its length gives back; if that fails too, the reservation's failure is still the one
+    // to report.
     const int reason = errno;
-    (void)::ftruncate(fd, static_cast<off_t>(oldSize));
+    [[maybe_unused]] const int cut = ::ftruncate(fd, static_cast<off_t>(oldSize));
     errno = reason;
     return false;
 }
