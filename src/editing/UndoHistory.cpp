@@ -30,6 +30,9 @@ const char kInvalidImageSize[] = "Invalid image size";
 constexpr int kCompressionLevel = 9;
 constexpr int kHashLog = 12;
 constexpr int kChainLog = 12;
+// A snapshot kept whole is packed at the fastest regular level: a diagram takes a third of a
+// millisecond and some 16 KB, where level 9 takes ten times as long for a third less.
+constexpr int kWholeLevel = 1;
 
 using Pixel = TBitmap::Pixel32;
 
@@ -100,10 +103,10 @@ constexpr ZSTD_customMem kCodecMemory{CodecAllocate, CodecFree, nullptr};
 // them anew in little time, so the history does not keep them.
 class Compressor {
 public:
-    Compressor() {
+    explicit Compressor(int level) {
         if (!context_)
             throw std::bad_alloc();
-        ZSTD_CCtx_setParameter(context_, ZSTD_c_compressionLevel, kCompressionLevel);
+        ZSTD_CCtx_setParameter(context_, ZSTD_c_compressionLevel, level);
         ZSTD_CCtx_setParameter(context_, ZSTD_c_hashLog, kHashLog);
         ZSTD_CCtx_setParameter(context_, ZSTD_c_chainLog, kChainLog);
         ZSTD_CCtx_setParameter(context_, ZSTD_c_format, ZSTD_f_zstd1_magicless);
@@ -156,7 +159,8 @@ void UndoHistory::Push(const TBitmap& picture) {
             newest_ = std::make_unique_for_overwrite<Pixel[]>(kPixels);
         } else {
             // Only the rows between the first and the last one that differ are stored.
-            const TBitmap::RowSpan span = RowsMaybeChanged(picture);
+            const std::optional<TBitmap::RowSpan> written = picture.RowsWrittenSince(mark_);
+            const TBitmap::RowSpan span = RowsMaybeChanged(written);
             auto same = [&](int y) {
                 return std::memcmp(Row(y), picture.ScanLine(y), kRowBytes) == 0;
             };
@@ -168,7 +172,9 @@ void UndoHistory::Push(const TBitmap& picture) {
                 --last;
             rows = first <= span.last ? last - first + 1 : 0;
 
-            Delta delta = rows > 0 ? MakeDelta(picture, first, rows) : Delta{};
+            Delta delta;
+            if (rows > 0)
+                delta = written ? MakeDelta(picture, first, rows) : KeepWhole(first, rows);
             if (deltas_.size() == deltas_.capacity())
                 deltas_.reserve(std::max<std::size_t>(16, deltas_.capacity() * 2));
             deltas_.push_back(std::move(delta));
@@ -182,8 +188,8 @@ void UndoHistory::Push(const TBitmap& picture) {
     }
 }
 
-TBitmap::RowSpan UndoHistory::RowsMaybeChanged(const TBitmap& picture) const {
-    const std::optional<TBitmap::RowSpan> written = picture.RowsWrittenSince(mark_);
+TBitmap::RowSpan
+UndoHistory::RowsMaybeChanged(const std::optional<TBitmap::RowSpan>& written) const {
     if (!written)
         return {0, kSize - 1};
     return {std::min(written->first, differs_.first),
@@ -219,9 +225,28 @@ UndoHistory::Delta UndoHistory::MakeDelta(const TBitmap& picture, int first, int
         std::memmove(difference.get() + static_cast<std::size_t>(y) * width,
                      difference.get() + y * kRowPixels + left, widthBytes);
 
+    Delta delta = Pack(difference.get(), rows, width, kCompressionLevel);
+    delta.first = static_cast<std::uint16_t>(first);
+    delta.rows = static_cast<std::uint16_t>(rows);
+    delta.left = static_cast<std::uint16_t>(left);
+    delta.width = static_cast<std::uint16_t>(width);
+    return delta;
+}
+
+UndoHistory::Delta UndoHistory::KeepWhole(int first, int rows) {
+    Delta delta = Pack(Row(first), rows, kSize, kWholeLevel);
+    delta.first = static_cast<std::uint16_t>(first);
+    delta.rows = static_cast<std::uint16_t>(rows);
+    delta.width = kSize;
+    delta.whole = true;
+    return delta;
+}
+
+UndoHistory::Delta UndoHistory::Pack(const Pixel* pixels, int rows, int width, int level) {
     if (!codec_)
         codec_ = std::make_unique<Codec>();
-    const Compressor compressor;
+    const Compressor compressor(level);
+    const std::size_t widthBytes = static_cast<std::size_t>(width) * sizeof(Pixel);
     const int pieceRows = PieceRows(width);
     const int pieces = (rows + pieceRows - 1) / pieceRows;
     // A buffer of the worst-case size: the memory behind it is touched only as far as the
@@ -234,7 +259,7 @@ UndoHistory::Delta UndoHistory::MakeDelta(const TBitmap& picture, int first, int
         const int count = std::min(pieceRows, rows - top);
         const std::size_t size = ZSTD_compress2(
             compressor.Context(), packed.get() + at + kSizeBytes, bound - at - kSizeBytes,
-            difference.get() + static_cast<std::size_t>(top) * width, count * widthBytes);
+            pixels + static_cast<std::size_t>(top) * width, count * widthBytes);
         if (ZSTD_isError(size))
             throw std::bad_alloc();
         PutSize(packed.get() + at, size);
@@ -244,10 +269,6 @@ UndoHistory::Delta UndoHistory::MakeDelta(const TBitmap& picture, int first, int
     delta.data = std::make_unique_for_overwrite<std::uint8_t[]>(at);
     std::memcpy(delta.data.get(), packed.get(), at);
     delta.size = at;
-    delta.first = static_cast<std::uint16_t>(first);
-    delta.rows = static_cast<std::uint16_t>(rows);
-    delta.left = static_cast<std::uint16_t>(left);
-    delta.width = static_cast<std::uint16_t>(width);
     return delta;
 }
 
@@ -260,13 +281,15 @@ void UndoHistory::Apply(const Delta& delta) noexcept {
         const int pieceRows = std::min(rowsPerPiece, end - top);
         const std::size_t size = TakeSize(packed);
         const std::size_t bytes = pieceRows * widthBytes;
+        // A whole delta's rows go straight to their place; a difference's through the piece.
+        Pixel* into = delta.whole ? Row(top) : codec_->piece.get();
         const std::size_t unpacked =
-            ZSTD_decompressDCtx(codec_->decompressor, codec_->piece.get(), bytes, packed, size);
+            ZSTD_decompressDCtx(codec_->decompressor, into, bytes, packed, size);
         // The history wrote the piece itself: anything else is a broken program.
         if (ZSTD_isError(unpacked) || unpacked != bytes)
             std::abort();
         packed += size;
-        for (int y = top; y < top + pieceRows; ++y)
+        for (int y = top; !delta.whole && y < top + pieceRows; ++y)
             XorInto(Row(y) + delta.left,
                     codec_->piece.get() + static_cast<std::size_t>(y - top) * delta.width,
                     delta.width);

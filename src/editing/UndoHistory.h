@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace kvarnet {
@@ -22,6 +23,11 @@ namespace kvarnet {
 // with zstd in pieces of whole rows. A fill changes one segment, so its difference is mostly
 // zeros and a few hundred bytes long. An undo copies the newest snapshot out and turns it into
 // the one before by unpacking one difference.
+//
+// A picture opened from a file has in general nothing in common with the snapshot before it,
+// and their difference is as busy as the two together. So for a picture the history does not
+// follow, the older snapshot's own rows where the two differ are packed instead, quickly: a
+// whole diagram packs in a fraction of the time a copy of the picture takes.
 //
 // The history follows one picture: the one last pushed, or the bitmap TakeNewest last gave
 // back. The bitmap marks which of its rows are drawn on, so the next push compares only those
@@ -79,13 +85,16 @@ private:
 
     // The difference between two neighbouring snapshots in rows first .. first + rows - 1
     // and columns left .. left + width - 1, outside of which they are equal; no rows when
-    // they are equal. `size` bytes of packed pieces, each its packed size (32 bits, little
-    // end first) followed by a zstd frame of as many whole rows as a piece holds.
+    // they are equal. It holds the XORed pixels of the two, or with `whole` the older
+    // snapshot's own pixels of the rows, every column. `size` bytes of packed pieces, each
+    // its packed size (32 bits, little end first) followed by a zstd frame of as many whole
+    // rows as a piece holds.
     struct Delta {
         std::uint16_t first = 0;
         std::uint16_t rows = 0;
         std::uint16_t left = 0;
         std::uint16_t width = 0;
+        bool whole = false;
         std::size_t size = 0;
         std::unique_ptr<std::uint8_t[]> data;
     };
@@ -96,11 +105,17 @@ private:
     const Pixel* Row(int y) const { return newest_.get() + static_cast<std::size_t>(y) * kSize; }
     // The difference from the picture to the newest snapshot in rows first .. first + rows - 1.
     Delta MakeDelta(const TBitmap& picture, int first, int rows);
+    // The newest snapshot's own rows first .. first + rows - 1, as a whole delta.
+    Delta KeepWhole(int first, int rows);
+    // `rows` rows of `width` pixels that lie one after another from `pixels`, packed in pieces
+    // at zstd's compression `level`, as the data of a delta.
+    Delta Pack(const Pixel* pixels, int rows, int width, int level);
     // Turns the newest snapshot into the one before it, which the delta leads to.
     void Apply(const Delta& delta) noexcept;
     // The rows of the top-left 500 × 500 pixels of a picture that may differ from the newest
-    // snapshot: all of them, unless it is the followed picture.
-    TBitmap::RowSpan RowsMaybeChanged(const TBitmap& picture) const;
+    // snapshot, from the rows it reports `written` since the mark: all of them when it reports
+    // none, as any picture but the followed one does.
+    TBitmap::RowSpan RowsMaybeChanged(const std::optional<TBitmap::RowSpan>& written) const;
     // Writes the newest snapshot into a new 500 × 500 bitmap.
     void CopyNewest(TBitmap& bitmap) const;
     // Follows `picture`, which shows the newest snapshot now.

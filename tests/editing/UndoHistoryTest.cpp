@@ -321,6 +321,43 @@ INSTANTIATE_TEST_SUITE_P(
                (std::get<1>(info.param) ? "OnPhoto" : "OnDiagram");
     });
 
+// What a push over a diagram keeps of it, for a picture the history does not follow, as one
+// opened from a file: the diagram's own rows where the two differ, a few of them for a small
+// change; for a photo, whose difference to the diagram is as busy as a photo, all of them,
+// which pack far smaller than that difference.
+struct Opened {
+    const char* name;
+    Change change;
+    std::size_t maxBytes;
+};
+
+void PrintTo(const Opened& opened, std::ostream* out) {
+    *out << opened.name;
+}
+
+class OpenedOverDiagram : public ::testing::TestWithParam<Opened> {};
+
+TEST_P(OpenedOverDiagram, KeepsTheOlderSnapshotSmall) {
+    const TBitmap below = Below(false);
+    const TBitmap opened = Changed(below, GetParam().change);
+    UndoHistory history;
+    history.Push(below);
+    const std::size_t newest = history.SnapshotBytes();
+    history.Push(opened);
+    EXPECT_LE(history.SnapshotBytes() - newest, GetParam().maxBytes);
+    {
+        AllocationsFailAfter fail(0);
+        history.DropNewest();
+    }
+    ExpectNewest(history, TopLeft(below));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, OpenedOverDiagram,
+    ::testing::Values(Opened{"SmallChange", {"", {{100, 100, 120, 110}}, false}, 1024},
+                      Opened{"Photo", {"", {{0, 0, 500, 500}}, true}, 32 * 1024}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(UndoHistory, ClearGivesBackTheMemory) {
     TBitmap picture = Diagram(12);
     UndoHistory history;
