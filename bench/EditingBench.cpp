@@ -373,9 +373,25 @@ private:
 };
 
 // What the undo history holds when a file is opened: nothing (the file opened at start), the
-// presses of another drawing, or presses that ended with the file's own picture (the file
-// saved and opened again).
-enum HeldBefore { kNothing, kOtherDrawing, kSamePicture };
+// presses of another drawing, presses on another photo, or presses that ended with the file's
+// own picture (the file saved and opened again).
+enum HeldBefore { kNothing, kOtherDrawing, kOtherPhoto, kSamePicture };
+
+const char* NameOfHeld(HeldBefore held) {
+    return held == kNothing        ? "empty history"
+           : held == kOtherDrawing ? "other drawing"
+           : held == kOtherPhoto   ? "other photo"
+                                   : "same picture";
+}
+
+// A photo unlike the one of the files: that photo upside down.
+TBitmap OtherPhoto() {
+    TBitmap photo = bench::MakePhoto(kSize, 24);
+    for (int y = 0; y < kSize / 2; ++y)
+        std::swap_ranges(photo.ScanLine(y), photo.ScanLine(y) + kSize,
+                         photo.ScanLine(kSize - 1 - y));
+    return photo;
+}
 
 // The first press after opening a file: the push of its snapshot beside the copy a history of
 // plain copies makes (a new bitmap of the picture). Each round opens the file anew, untimed,
@@ -383,15 +399,19 @@ enum HeldBefore { kNothing, kOtherDrawing, kSamePicture };
 void BM_FirstPressAfterOpening(benchmark::State& state) {
     const int kind = static_cast<int>(state.range(0));
     const auto held = static_cast<HeldBefore>(state.range(1));
-    state.SetLabel(std::string(NameOfKind(kind)) + (held == kNothing        ? ", empty history"
-                                                    : held == kOtherDrawing ? ", other drawing"
-                                                                            : ", same picture"));
+    state.SetLabel(std::string(NameOfKind(kind)) + ", " + NameOfHeld(held));
     const OpenedFile file(kind);
     TPicture shown;
-    diagram::Create(shown.Canvas(), {.Sectors = 12});
+    if (held == kOtherPhoto)
+        shown.Install(OtherPhoto());
+    else
+        diagram::Create(shown.Canvas(), {.Sectors = 12});
     UndoHistory history;
     Presses presses;
-    for (int i = 0; held != kNothing && i < 20; ++i) {
+    // A press on a photo fills all of it: the newest snapshot is the other photo itself only
+    // when just one press came before the file was opened.
+    const int pressesBefore = held == kNothing ? 0 : held == kOtherPhoto ? 1 : 20;
+    for (int i = 0; i < pressesBefore; ++i) {
         history.Push(shown.Bitmap());
         presses.Fill(shown.Canvas());
     }
@@ -420,7 +440,8 @@ void BM_FirstPressAfterOpening(benchmark::State& state) {
     state.counters["copy_us"] = Quantile(copies, 0.5);
 }
 BENCHMARK(BM_FirstPressAfterOpening)
-    ->ArgsProduct({{kDiagram24, kDiagram8, kPhoto24}, {kNothing, kOtherDrawing, kSamePicture}})
+    ->ArgsProduct({{kDiagram24, kDiagram8, kPhoto24},
+                   {kNothing, kOtherDrawing, kOtherPhoto, kSamePicture}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
