@@ -393,9 +393,12 @@ TBitmap OtherPhoto() {
     return photo;
 }
 
-// The first press after opening a file: the push of its snapshot beside the copy a history of
-// plain copies makes (a new bitmap of the picture). Each round opens the file anew, untimed,
-// and the push is dropped again after its timing.
+// The first press after opening a file: the push of its snapshot beside a raw copy of the
+// picture into a new raster, and apart from them the packing the window has done when it is
+// idle again. Each round opens the file anew, untimed, and the push is dropped again after its
+// timing. Before each of the two contenders the heap gives its free memory back to the
+// system, so that both take memory the system has yet to map in, the worst case, rather than
+// one of them memory the other has just freed.
 void BM_FirstPressAfterOpening(benchmark::State& state) {
     const int kind = static_cast<int>(state.range(0));
     const auto held = static_cast<HeldBefore>(state.range(1));
@@ -422,13 +425,35 @@ void BM_FirstPressAfterOpening(benchmark::State& state) {
     double ratio = 0;
     std::vector<double> pushes;
     std::vector<double> copies;
+    std::vector<double> packs;
+    std::vector<double> kept;
     for (auto _ : state) {
         ratio = RoundRatio(15, 10, [&](bool pushFirst) {
             LoadBmpFile(file.Path(), shown);
-            std::unique_ptr<TBitmap> copied; // freed after the timing
+            std::unique_ptr<TBitmap::Pixel32[]> copied; // freed after the timing
             auto push = [&] { history.Push(shown.Bitmap()); };
-            auto copy = [&] { copied = std::make_unique<TBitmap>(shown.Bitmap()); };
-            const std::pair<double, double> times = bench::TimeBoth(pushFirst, push, copy);
+            auto copy = [&] {
+                copied = std::make_unique_for_overwrite<TBitmap::Pixel32[]>(kSize * kSize);
+                for (int y = 0; y < kSize; ++y)
+                    std::memcpy(&copied[y * kSize], shown.Bitmap().ScanLine(y),
+                                kSize * sizeof(TBitmap::Pixel32));
+            };
+            auto fresh = [](auto& work) {
+                return [&work] {
+                    ::malloc_trim(0);
+                    return ThreadSecondsOf(work);
+                };
+            };
+            std::pair<double, double> times;
+            if (pushFirst) {
+                times.first = fresh(push)();
+                times.second = fresh(copy)();
+            } else {
+                times.second = fresh(copy)();
+                times.first = fresh(push)();
+            }
+            packs.push_back(ThreadSecondsOf([&] { history.PackPending(); }) * 1e6);
+            kept.push_back(static_cast<double>(history.SnapshotBytes()));
             history.DropNewest();
             pushes.push_back(times.first * 1e6);
             copies.push_back(times.second * 1e6);
@@ -438,6 +463,8 @@ void BM_FirstPressAfterOpening(benchmark::State& state) {
     state.counters["push_per_copy"] = ratio;
     state.counters["push_us"] = Quantile(pushes, 0.5);
     state.counters["copy_us"] = Quantile(copies, 0.5);
+    state.counters["pack_us"] = Quantile(packs, 0.5);
+    state.counters["history_bytes"] = Quantile(kept, 0.5);
 }
 BENCHMARK(BM_FirstPressAfterOpening)
     ->ArgsProduct({{kDiagram24, kDiagram8, kPhoto24},

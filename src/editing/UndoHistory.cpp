@@ -31,7 +31,8 @@ constexpr int kCompressionLevel = 9;
 constexpr int kHashLog = 12;
 constexpr int kChainLog = 12;
 // A snapshot kept whole is packed at the fastest regular level: a diagram takes a third of a
-// millisecond and some 16 KB, where level 9 takes ten times as long for a third less.
+// millisecond and some 16 KB, where level 9 takes ten times as long for a third less; a photo
+// 3 ms and three quarters of its size, where level 9 takes 16 ms for a tenth less.
 constexpr int kWholeLevel = 1;
 
 using Pixel = TBitmap::Pixel32;
@@ -172,12 +173,17 @@ void UndoHistory::Push(const TBitmap& picture) {
                 --last;
             rows = first <= span.last ? last - first + 1 : 0;
 
-            Delta delta;
-            if (rows > 0)
-                delta = written ? MakeDelta(picture, first, rows) : KeepWhole(first, rows);
             if (deltas_.size() == deltas_.capacity())
                 deltas_.reserve(std::max<std::size_t>(16, deltas_.capacity() * 2));
-            deltas_.push_back(std::move(delta));
+            if (rows > 0 && !written) {
+                deltas_.push_back(KeepWhole(first, rows));
+                ++unpacked_;
+                // The new raster takes every row.
+                first = 0;
+                rows = kSize;
+            } else {
+                deltas_.push_back(rows > 0 ? MakeDelta(picture, first, rows) : Delta{});
+            }
         }
         for (int y = first; y < first + rows; ++y)
             std::memcpy(Row(y), picture.ScanLine(y), kRowBytes);
@@ -234,12 +240,32 @@ UndoHistory::Delta UndoHistory::MakeDelta(const TBitmap& picture, int first, int
 }
 
 UndoHistory::Delta UndoHistory::KeepWhole(int first, int rows) {
-    Delta delta = Pack(Row(first), rows, kSize, kWholeLevel);
+    auto raster = std::make_unique_for_overwrite<Pixel[]>(kPixels);
+    Delta delta;
     delta.first = static_cast<std::uint16_t>(first);
     delta.rows = static_cast<std::uint16_t>(rows);
     delta.width = kSize;
     delta.whole = true;
+    delta.raster = std::exchange(newest_, std::move(raster));
     return delta;
+}
+
+void UndoHistory::PackPending() noexcept {
+    // Pushes add them at the end, so the newest are packed first.
+    for (auto delta = deltas_.rbegin(); unpacked_ != 0 && delta != deltas_.rend(); ++delta) {
+        if (!delta->raster)
+            continue;
+        try {
+            const std::size_t at = static_cast<std::size_t>(delta->first) * kRowPixels;
+            Delta packed = Pack(delta->raster.get() + at, delta->rows, kSize, kWholeLevel);
+            delta->data = std::move(packed.data);
+            delta->size = packed.size;
+        } catch (const std::bad_alloc&) {
+            return;
+        }
+        delta->raster.reset();
+        --unpacked_;
+    }
 }
 
 UndoHistory::Delta UndoHistory::Pack(const Pixel* pixels, int rows, int width, int level) {
@@ -328,9 +354,15 @@ void UndoHistory::DropNewest() noexcept {
         Clear();
         return;
     }
-    const Delta& delta = deltas_.back();
-    if (delta.rows > 0) {
+    Delta& delta = deltas_.back();
+    if (delta.raster) {
+        // The older snapshot's raster, as the push kept it.
+        newest_ = std::move(delta.raster);
+        --unpacked_;
+    } else if (delta.rows > 0) {
         Apply(delta);
+    }
+    if (delta.rows > 0) {
         differs_.first = std::min<int>(differs_.first, delta.first);
         differs_.last = std::max<int>(differs_.last, delta.first + delta.rows - 1);
     }
@@ -342,6 +374,7 @@ void UndoHistory::Clear() noexcept {
     newest_.reset();
     std::vector<Delta>().swap(deltas_);
     count_ = 0;
+    unpacked_ = 0;
     mark_ = 0;
     differs_ = {};
 }
@@ -350,7 +383,7 @@ std::size_t UndoHistory::SnapshotBytes() const {
     std::size_t bytes =
         (newest_ ? kPixels * sizeof(Pixel) : 0) + deltas_.capacity() * sizeof(Delta);
     for (const Delta& delta : deltas_)
-        bytes += delta.size;
+        bytes += delta.raster ? kPixels * sizeof(Pixel) : delta.size;
     return bytes;
 }
 

@@ -25,9 +25,11 @@ namespace kvarnet {
 // the one before by unpacking one difference.
 //
 // A picture opened from a file has in general nothing in common with the snapshot before it,
-// and their difference is as busy as the two together. So for a picture the history does not
-// follow, the older snapshot's own rows where the two differ are packed instead, quickly: a
-// whole diagram packs in a fraction of the time a copy of the picture takes.
+// and their difference is as busy as the two together. So when a picture the history does not
+// follow differs from the newest snapshot, the push keeps that snapshot's raster as it is and
+// takes a new one for the picture, which costs what a copy of the picture costs; PackPending
+// later packs the rows of the older raster where the two differ, by themselves, quickly. The
+// window calls it once the press is on the screen.
 //
 // The history follows one picture: the one last pushed, or the bitmap TakeNewest last gave
 // back. The bitmap marks which of its rows are drawn on, so the next push compares only those
@@ -37,7 +39,8 @@ namespace kvarnet {
 // - Count() == 0 and nothing is held, or newest_ holds the 500 × 500 pixels of snapshot
 //   Count() - 1, row by row, and deltas_ holds Count() - 1 differences; deltas_[i] turns
 //   snapshot i + 1 into snapshot i.
-// - codec_ exists once a difference with rows does, so forgetting a snapshot needs no memory.
+// - codec_ exists once a packed difference does, so forgetting a snapshot needs no memory.
+// - unpacked_ differences hold a raster of their own.
 // - While mark_ is not 0, the followed picture's top-left 500 × 500 pixels are those of
 //   newest_ except perhaps in the rows it reports written since mark_ and in rows differs_.
 //
@@ -67,6 +70,10 @@ public:
     void DropNewest() noexcept;
     // Forgets every snapshot and gives back the memory they held.
     void Clear() noexcept;
+    // Whether a push kept a raster to be packed, and packing them; when memory runs out, the
+    // rest stay as they are, which changes nothing but the memory they hold.
+    bool NeedsPacking() const { return unpacked_ != 0; }
+    void PackPending() noexcept;
 
     std::size_t Count() const { return count_; }
     bool Empty() const { return count_ == 0; }
@@ -86,15 +93,16 @@ private:
     // The difference between two neighbouring snapshots in rows first .. first + rows - 1
     // and columns left .. left + width - 1, outside of which they are equal; no rows when
     // they are equal. It holds the XORed pixels of the two, or with `whole` the older
-    // snapshot's own pixels of the rows, every column. `size` bytes of packed pieces, each
-    // its packed size (32 bits, little end first) followed by a zstd frame of as many whole
-    // rows as a piece holds.
+    // snapshot's own pixels of the rows, every column: either its whole raster in `raster`,
+    // or packed. Packed, `size` bytes of pieces, each its packed size (32 bits, little end
+    // first) followed by a zstd frame of as many whole rows as a piece holds.
     struct Delta {
         std::uint16_t first = 0;
         std::uint16_t rows = 0;
         std::uint16_t left = 0;
         std::uint16_t width = 0;
         bool whole = false;
+        std::unique_ptr<Pixel[]> raster;
         std::size_t size = 0;
         std::unique_ptr<std::uint8_t[]> data;
     };
@@ -105,7 +113,8 @@ private:
     const Pixel* Row(int y) const { return newest_.get() + static_cast<std::size_t>(y) * kSize; }
     // The difference from the picture to the newest snapshot in rows first .. first + rows - 1.
     Delta MakeDelta(const TBitmap& picture, int first, int rows);
-    // The newest snapshot's own rows first .. first + rows - 1, as a whole delta.
+    // A whole delta of rows first .. first + rows - 1 that takes the newest snapshot's raster,
+    // and a new raster for the newest snapshot, its pixels not yet set.
     Delta KeepWhole(int first, int rows);
     // `rows` rows of `width` pixels that lie one after another from `pixels`, packed in pieces
     // at zstd's compression `level`, as the data of a delta.
@@ -125,6 +134,8 @@ private:
     std::unique_ptr<Pixel[]> newest_;
     std::vector<Delta> deltas_;
     std::unique_ptr<Codec> codec_;
+    // The differences that hold a raster.
+    std::size_t unpacked_ = 0;
     // The followed picture's mark, 0 while the history follows none, and the rows where the
     // newest snapshot may differ from it beyond those it reports written, which widen as newer
     // snapshots are forgotten.

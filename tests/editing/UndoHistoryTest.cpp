@@ -72,12 +72,25 @@ void RandomEdit(TBitmap& bitmap, std::mt19937& random) {
     }
 }
 
+// A diagram of a few colours, or a photo-like picture of nearly as many colours as pixels, as
+// the picture below a change or a file opened over a drawing.
+TBitmap Below(bool photo) {
+    TBitmap bitmap = Diagram(12);
+    if (photo)
+        for (int y = 0; y < 500; ++y)
+            for (int x = 0; x < 500; ++x)
+                bitmap.ScanLine(y)[x] = 0xFF000000u | static_cast<Pixel>(x * 7919 + y * 104729);
+    return bitmap;
+}
+
 TEST(UndoHistory, LongRandomSessionRestoresEverySnapshotExactly) {
     // Presses and undos in random order, as the window makes them, each undo checked against
     // the copy taken at its press; at most 40 copies are kept at a time. An undo mostly
     // installs the bitmap it takes, which the history then follows, and now and then copies it
     // into the picture, which it does not. A press is now and then refused and its snapshot
-    // dropped, and a file now and then opened over the picture.
+    // dropped, and a file now and then opened over the picture. The history packs what it
+    // kept of the picture below an opened file when the window is idle, which a quick next
+    // press or undo may come before.
     std::mt19937 random(20261217);
     auto picture = std::make_unique<TBitmap>(Diagram(12));
     UndoHistory history;
@@ -97,6 +110,8 @@ TEST(UndoHistory, LongRandomSessionRestoresEverySnapshotExactly) {
         } else {
             history.Push(*picture);
             expected.push_back(TopLeft(*picture));
+            if (random() % 2 == 0)
+                history.PackPending();
             const unsigned next = random() % 20;
             if (next == 0) {
                 history.DropNewest();
@@ -178,19 +193,21 @@ INSTANTIATE_TEST_SUITE_P(Sizes, TooSmallPicture,
                          });
 
 TEST(UndoHistory, OutOfMemoryInPushLeavesEverythingAsItWas) {
-    // Each allocation of a push fails in turn, until the push gets through.
+    // Each allocation of a push fails in turn, until the push gets through: the first push,
+    // one after presses, and one of a file opened after them.
     TBitmap picture = Diagram(12);
     std::mt19937 random(7);
-    for (const bool empty : {true, false}) {
+    enum Before { kNothing, kPresses, kOpenedFile };
+    for (const Before before : {kNothing, kPresses, kOpenedFile}) {
         UndoHistory history;
         std::vector<Pixels> kept;
-        if (!empty) {
-            for (int i = 0; i < 5; ++i) {
-                history.Push(picture);
-                kept.push_back(TopLeft(picture));
-                RandomEdit(picture, random);
-            }
+        for (int i = 0; before != kNothing && i < 5; ++i) {
+            history.Push(picture);
+            kept.push_back(TopLeft(picture));
+            RandomEdit(picture, random);
         }
+        if (before == kOpenedFile)
+            picture.Assign(Below(true));
         int failures = 0;
         for (int allowed = 0;; ++allowed) {
             const std::size_t bytes = history.SnapshotBytes();
@@ -274,17 +291,6 @@ TBitmap Changed(TBitmap bitmap, const Change& change) {
     return bitmap;
 }
 
-// The picture below the change: a diagram of a few colours, or a photo-like picture of nearly
-// as many colours as pixels.
-TBitmap Below(bool photo) {
-    TBitmap bitmap = Diagram(12);
-    if (photo)
-        for (int y = 0; y < 500; ++y)
-            for (int x = 0; x < 500; ++x)
-                bitmap.ScanLine(y)[x] = 0xFF000000u | static_cast<Pixel>(x * 7919 + y * 104729);
-    return bitmap;
-}
-
 class ChangedArea : public ::testing::TestWithParam<std::tuple<Change, bool>> {};
 
 TEST_P(ChangedArea, EverySnapshotComesBackExactly) {
@@ -322,9 +328,10 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 // What a push over a diagram keeps of it, for a picture the history does not follow, as one
-// opened from a file: the diagram's own rows where the two differ, a few of them for a small
-// change; for a photo, whose difference to the diagram is as busy as a photo, all of them,
-// which pack far smaller than that difference.
+// opened from a file: the diagram's raster, of which packing keeps the rows where the two
+// differ, a few of them for a small change; for a photo, whose difference to the diagram is as
+// busy as a photo, all of them, which pack far smaller than that difference. An undo gives
+// the diagram back before packing, after it, and after packing ran out of memory.
 struct Opened {
     const char* name;
     Change change;
@@ -337,19 +344,38 @@ void PrintTo(const Opened& opened, std::ostream* out) {
 
 class OpenedOverDiagram : public ::testing::TestWithParam<Opened> {};
 
-TEST_P(OpenedOverDiagram, KeepsTheOlderSnapshotSmall) {
+TEST_P(OpenedOverDiagram, KeepsTheOlderSnapshotAndPacksItSmall) {
     const TBitmap below = Below(false);
     const TBitmap opened = Changed(below, GetParam().change);
-    UndoHistory history;
-    history.Push(below);
-    const std::size_t newest = history.SnapshotBytes();
-    history.Push(opened);
-    EXPECT_LE(history.SnapshotBytes() - newest, GetParam().maxBytes);
-    {
-        AllocationsFailAfter fail(0);
-        history.DropNewest();
+    enum Packing { kNone, kPacked, kOutOfMemory };
+    for (const Packing packing : {kNone, kPacked, kOutOfMemory}) {
+        SCOPED_TRACE(packing == kNone ? "not packed" : packing == kPacked ? "packed" : "no memory");
+        UndoHistory history;
+        history.Push(below);
+        const std::size_t newest = history.SnapshotBytes();
+        history.Push(opened);
+        EXPECT_TRUE(history.NeedsPacking());
+        if (packing == kPacked) {
+            history.PackPending();
+            EXPECT_FALSE(history.NeedsPacking());
+            EXPECT_LE(history.SnapshotBytes() - newest, GetParam().maxBytes);
+        } else if (packing == kOutOfMemory) {
+            const std::size_t held = history.SnapshotBytes();
+            {
+                AllocationsFailAfter fail(0);
+                history.PackPending();
+            }
+            EXPECT_TRUE(history.NeedsPacking());
+            EXPECT_EQ(history.SnapshotBytes(), held);
+        }
+        ExpectNewest(history, TopLeft(opened));
+        {
+            AllocationsFailAfter fail(0);
+            history.DropNewest();
+        }
+        EXPECT_FALSE(history.NeedsPacking());
+        ExpectNewest(history, TopLeft(below));
     }
-    ExpectNewest(history, TopLeft(below));
 }
 
 INSTANTIATE_TEST_SUITE_P(
