@@ -40,7 +40,7 @@ namespace kvarnet {
 //   Count() - 1, row by row, and deltas_ holds Count() - 1 differences; deltas_[i] turns
 //   snapshot i + 1 into snapshot i.
 // - codec_ exists once a packed difference does, so forgetting a snapshot needs no memory.
-// - unpacked_ differences hold a raster of their own.
+// - unpacked_ counts the differences that hold a raster, all 500 rows of their snapshot.
 // - While mark_ is not 0, the followed picture's top-left 500 × 500 pixels are those of
 //   newest_ except perhaps in the rows it reports written since mark_ and in rows differs_.
 //
@@ -78,8 +78,8 @@ public:
     std::size_t Count() const { return count_; }
     bool Empty() const { return count_ == 0; }
 
-    // Memory held by the snapshots: the newest one, the compressed differences and the list
-    // that holds them.
+    // Memory held by the snapshots: the newest one, the differences (packed, or a raster
+    // until PackPending) and the list that holds them.
     std::size_t SnapshotBytes() const;
     // Memory of the decompressor and the buffer a piece unpacks into, kept for the history's
     // lifetime once used; a push makes its compressor and gives it back.
@@ -134,7 +134,6 @@ private:
     std::unique_ptr<Pixel[]> newest_;
     std::vector<Delta> deltas_;
     std::unique_ptr<Codec> codec_;
-    // The differences that hold a raster.
     std::size_t unpacked_ = 0;
     // The followed picture's mark, 0 while the history follows none, and the rows where the
     // newest snapshot may differ from it beyond those it reports written, which widen as newer
