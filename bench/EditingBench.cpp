@@ -499,6 +499,7 @@ void BM_PressesOnOpenedPicture(benchmark::State& state) {
         drawnPresses.Fill(drawn.Canvas());
     };
     pressOpened();
+    openedHistory.PackPending(); // as the window does once the first press is shown
     pressDrawn();
     double ratio = 0;
     std::vector<double> presses;
