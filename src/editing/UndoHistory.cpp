@@ -66,14 +66,13 @@ std::size_t TakeSize(const std::uint8_t*& in) {
     return size;
 }
 
-// The first and one past the last column where a row of differences is not zero; first ==
-// last for a row of zeros.
-std::pair<int, int> NonZeroColumns(const Pixel* row) {
+// The first and one past the last column where two rows differ; first == last for equal rows.
+std::pair<int, int> DifferingColumns(const Pixel* one, const Pixel* other) {
     int left = 0;
-    while (left < kSize && row[left] == 0)
+    while (left < kSize && one[left] == other[left])
         ++left;
     int right = kSize;
-    while (right > left && row[right - 1] == 0)
+    while (right > left && one[right - 1] == other[right - 1])
         --right;
     return {left, right};
 }
@@ -208,30 +207,28 @@ void UndoHistory::Follow(const TBitmap& picture) noexcept {
 }
 
 UndoHistory::Delta UndoHistory::MakeDelta(const TBitmap& picture, int first, int rows) {
-    const std::size_t pixels = static_cast<std::size_t>(rows) * kRowPixels;
-    const auto difference = std::make_unique_for_overwrite<Pixel[]>(pixels);
+    // Only the columns where some row differs are kept.
     int left = kSize;
     int right = 0;
-    for (int y = 0; y < rows; ++y) {
-        Pixel* row = difference.get() + y * kRowPixels;
-        const Pixel* was = Row(first + y);
-        const Pixel* now = picture.ScanLine(first + y);
-        for (std::size_t x = 0; x < kRowPixels; ++x)
-            row[x] = was[x] ^ now[x];
-        const auto [from, to] = NonZeroColumns(row);
+    for (int y = first; y < first + rows; ++y) {
+        const auto [from, to] = DifferingColumns(Row(y), picture.ScanLine(y));
         if (from < to) {
             left = std::min(left, from);
             right = std::max(right, to);
         }
     }
-    // Only the columns where some row differs are kept, the rows packed one after another.
     const int width = right - left;
-    const std::size_t widthBytes = static_cast<std::size_t>(width) * sizeof(Pixel);
-    for (int y = 0; y < rows; ++y)
-        std::memmove(difference.get() + static_cast<std::size_t>(y) * width,
-                     difference.get() + y * kRowPixels + left, widthBytes);
-
-    Delta delta = Pack(difference.get(), rows, width, kCompressionLevel);
+    Delta delta = Pack(rows, width, kCompressionLevel, [&](int top, int count) {
+        Pixel* piece = codec_->piece.get();
+        for (int y = 0; y < count; ++y) {
+            const Pixel* was = Row(first + top + y) + left;
+            const Pixel* now = picture.ScanLine(first + top + y) + left;
+            Pixel* difference = piece + static_cast<std::size_t>(y) * width;
+            for (int x = 0; x < width; ++x)
+                difference[x] = was[x] ^ now[x];
+        }
+        return piece;
+    });
     delta.first = static_cast<std::uint16_t>(first);
     delta.rows = static_cast<std::uint16_t>(rows);
     delta.left = static_cast<std::uint16_t>(left);
@@ -256,8 +253,9 @@ void UndoHistory::PackPending() noexcept {
         if (!delta->raster)
             continue;
         try {
-            const std::size_t at = static_cast<std::size_t>(delta->first) * kRowPixels;
-            Delta packed = Pack(delta->raster.get() + at, delta->rows, kSize, kWholeLevel);
+            const Pixel* rows = delta->raster.get() + std::size_t{delta->first} * kRowPixels;
+            Delta packed = Pack(delta->rows, kSize, kWholeLevel,
+                                [&](int top, int) { return rows + std::size_t(top) * kRowPixels; });
             delta->data = std::move(packed.data);
             delta->size = packed.size;
         } catch (const std::bad_alloc&) {
@@ -268,7 +266,8 @@ void UndoHistory::PackPending() noexcept {
     }
 }
 
-UndoHistory::Delta UndoHistory::Pack(const Pixel* pixels, int rows, int width, int level) {
+template <typename PieceAt>
+UndoHistory::Delta UndoHistory::Pack(int rows, int width, int level, PieceAt pieceAt) {
     if (!codec_)
         codec_ = std::make_unique<Codec>();
     const Compressor compressor(level);
@@ -283,9 +282,9 @@ UndoHistory::Delta UndoHistory::Pack(const Pixel* pixels, int rows, int width, i
     for (int piece = 0; piece < pieces; ++piece) {
         const int top = piece * pieceRows;
         const int count = std::min(pieceRows, rows - top);
-        const std::size_t size = ZSTD_compress2(
-            compressor.Context(), packed.get() + at + kSizeBytes, bound - at - kSizeBytes,
-            pixels + static_cast<std::size_t>(top) * width, count * widthBytes);
+        const std::size_t size =
+            ZSTD_compress2(compressor.Context(), packed.get() + at + kSizeBytes,
+                           bound - at - kSizeBytes, pieceAt(top, count), count * widthBytes);
         if (ZSTD_isError(size))
             throw std::bad_alloc();
         PutSize(packed.get() + at, size);

@@ -116,9 +116,11 @@ private:
     // A whole delta of rows first .. first + rows - 1 that takes the newest snapshot's raster,
     // and a new raster for the newest snapshot, its pixels not yet set.
     Delta KeepWhole(int first, int rows);
-    // `rows` rows of `width` pixels that lie one after another from `pixels`, packed in pieces
-    // at zstd's compression `level`, as the data of a delta.
-    Delta Pack(const Pixel* pixels, int rows, int width, int level);
+    // `rows` rows of `width` pixels packed in pieces at zstd's compression `level`, as the data
+    // of a delta; pieceAt(top, count) gives the rows top .. top + count - 1 of them, one after
+    // another, which the codec's piece buffer can hold.
+    template <typename PieceAt>
+    Delta Pack(int rows, int width, int level, PieceAt pieceAt);
     // Turns the newest snapshot into the one before it, which the delta leads to.
     void Apply(const Delta& delta) noexcept;
     // The rows of the top-left 500 × 500 pixels of a picture that may differ from the newest
