@@ -248,14 +248,15 @@ UndoHistory::Delta UndoHistory::KeepWhole(int first, int rows) {
 }
 
 void UndoHistory::PackPending() noexcept {
-    // Pushes add them at the end, so the newest are packed first.
+    // The rasters are kept by the latest pushes, so the search starts at the newest.
     for (auto delta = deltas_.rbegin(); unpacked_ != 0 && delta != deltas_.rend(); ++delta) {
         if (!delta->raster)
             continue;
         try {
             const Pixel* rows = delta->raster.get() + std::size_t{delta->first} * kRowPixels;
-            Delta packed = Pack(delta->rows, kSize, kWholeLevel,
-                                [&](int top, int) { return rows + std::size_t(top) * kRowPixels; });
+            Delta packed = Pack(delta->rows, kSize, kWholeLevel, [&](int top, int) {
+                return rows + static_cast<std::size_t>(top) * kRowPixels;
+            });
             delta->data = std::move(packed.data);
             delta->size = packed.size;
         } catch (const std::bad_alloc&) {
