@@ -438,19 +438,17 @@ void BM_FirstPressAfterOpening(benchmark::State& state) {
                     std::memcpy(&copied[y * kSize], shown.Bitmap().ScanLine(y),
                                 kSize * sizeof(TBitmap::Pixel32));
             };
-            auto fresh = [](auto& work) {
-                return [&work] {
-                    ::malloc_trim(0);
-                    return ThreadSecondsOf(work);
-                };
+            auto timeFresh = [](auto& work) {
+                ::malloc_trim(0);
+                return ThreadSecondsOf(work);
             };
             std::pair<double, double> times;
             if (pushFirst) {
-                times.first = fresh(push)();
-                times.second = fresh(copy)();
+                times.first = timeFresh(push);
+                times.second = timeFresh(copy);
             } else {
-                times.second = fresh(copy)();
-                times.first = fresh(push)();
+                times.second = timeFresh(copy);
+                times.first = timeFresh(push);
             }
             packs.push_back(ThreadSecondsOf([&] { history.PackPending(); }) * 1e6);
             kept.push_back(static_cast<double>(history.SnapshotBytes()));
