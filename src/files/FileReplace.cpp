@@ -54,22 +54,31 @@ private:
     bool restore_ = false;
 };
 
-// False with errno set when not every byte could be written.
-bool WriteAll(int fd, const std::uint8_t* at, std::size_t left) {
-    while (left > 0) {
-        const ssize_t put = ::write(fd, at, left);
-        if (put < 0 && errno == EINTR)
+// Hands all `size` bytes at `at` to put(bytes, count), which writes some of them and returns
+// how many, as write() does, until every one is written; false with errno set when not all of
+// them could be.
+template <typename Put>
+bool PutAll(const std::uint8_t* at, std::size_t size, Put put) {
+    while (size > 0) {
+        const ssize_t done = put(at, size);
+        if (done < 0 && errno == EINTR)
             continue;
-        if (put < 0)
-            return false;
-        if (put == 0) {
-            errno = ENOSPC;
+        if (done <= 0) {
+            if (done == 0)
+                errno = ENOSPC;
             return false;
         }
-        at += put;
-        left -= static_cast<std::size_t>(put);
+        at += done;
+        size -= static_cast<std::size_t>(done);
     }
     return true;
+}
+
+// False with errno set when not every byte could be written.
+bool WriteAll(int fd, const std::uint8_t* at, std::size_t size) {
+    return PutAll(at, size, [fd](const std::uint8_t* bytes, std::size_t count) {
+        return ::write(fd, bytes, count);
+    });
 }
 
 // Writes the whole content, a piece at a time as it is handed over: the one place where a
@@ -101,20 +110,12 @@ void WriteDevice(const std::string& target, const std::string& path, const FileC
 // Writes all `size` bytes at `at` to the file at `offset`, leaving its position alone; false
 // with errno set when not all of them could be written.
 bool WriteAllAt(int fd, const std::uint8_t* at, std::size_t size, off_t offset) {
-    while (size > 0) {
-        const ssize_t put = ::pwrite(fd, at, size, offset);
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0) {
-            if (put == 0)
-                errno = ENOSPC;
-            return false;
-        }
-        at += put;
-        size -= static_cast<std::size_t>(put);
-        offset += put;
-    }
-    return true;
+    return PutAll(at, size, [fd, &offset](const std::uint8_t* bytes, std::size_t count) {
+        const ssize_t put = ::pwrite(fd, bytes, count, offset);
+        if (put > 0)
+            offset += put;
+        return put;
+    });
 }
 
 // Writes `size` zero bytes from `offset` on; false with errno set when not all of them could
