@@ -6,7 +6,7 @@
 #include "controls/ApplicationStyle.h"
 #include "controls/ApplicationTitle.h"
 #include "controls/ErrorBoxText.h"
-#include "controls/Look.h"
+#include "controls/Fonts.h"
 #include "controls/MessageBox.h"
 #include "drawing/Error.h"
 
