@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "controls/Fonts.h"
+#include "shell/Fonts.h"
 
 #include <QRect>
 #include <QString>
