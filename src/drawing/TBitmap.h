@@ -31,9 +31,11 @@ class TBitmap {
 public:
     // One pixel in memory: 0xFFRRGGBB, the layout of a 32-bit RGB display image.
     using Pixel32 = std::uint32_t;
+    // The alpha bits of a pixel, all set: every pixel of a picture is opaque.
+    static constexpr Pixel32 kOpaque = 0xFF000000u;
 
     static constexpr Pixel32 ToPixel(TColor color) {
-        return 0xFF000000u | (Pixel32{RedOf(color)} << 16) | (Pixel32{GreenOf(color)} << 8) |
+        return kOpaque | (Pixel32{RedOf(color)} << 16) | (Pixel32{GreenOf(color)} << 8) |
                BlueOf(color);
     }
     static constexpr TColor ToColor(Pixel32 pixel) {

@@ -118,7 +118,7 @@ private:
     }
 
     Pixel32 Masked(std::uint32_t v) const {
-        return 0xFF000000u | std::uint32_t{red_.Widen(red_.Field(v))} << 16 |
+        return TBitmap::kOpaque | std::uint32_t{red_.Widen(red_.Field(v))} << 16 |
                std::uint32_t{green_.Widen(green_.Field(v))} << 8 | blue_.Widen(blue_.Field(v));
     }
 

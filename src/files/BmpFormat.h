@@ -3,10 +3,17 @@
 
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
 namespace kvarnet {
+
+// A BMP file stores its fields and pixels least significant byte first. The reader and the
+// writer move them between the file's bytes and integers with memcpy and byte shuffles, which
+// keep that order only on a processor that stores integers the same way.
+static_assert(std::endian::native == std::endian::little,
+              "the BMP reader and writer take the processor's byte order for the file's");
 
 // Facts of the BMP format that the reader and the writer share; the standard masks of 16- and
 // 32-bit pixels are the picture format's (kMasks555 and kMasks888 in drawing/TBitmapFormat.h).

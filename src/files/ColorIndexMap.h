@@ -33,8 +33,8 @@ public:
     void MapRow(const Pixel32* in, std::uint8_t* out, std::size_t count);
 
 private:
-    // Every key has its alpha bits set, so a key of 0 marks an empty slot.
-    static constexpr Pixel32 kOpaque = 0xFF000000u;
+    // Every key has its alpha bits set (TBitmap::kOpaque), so a key of 0 marks an empty slot.
+    static constexpr Pixel32 kOpaque = TBitmap::kOpaque;
     static constexpr int kBits = 12;
     static constexpr std::size_t kSlots = std::size_t{1} << kBits;
     struct Slot {

@@ -3,6 +3,8 @@
 
 #include "files/RgbRows.h"
 
+#include "files/BmpFormat.h"
+
 #include <cstring>
 
 #if defined(__x86_64__)
@@ -14,6 +16,7 @@ namespace kvarnet {
 namespace {
 
 using Pixel32 = TBitmap::Pixel32;
+constexpr Pixel32 kOpaque = TBitmap::kOpaque;
 
 void PackRgb24Tail(const Pixel32* in, std::uint8_t* out, std::size_t count) {
     for (std::size_t x = 0; x < count; ++x, out += 3) {
@@ -71,7 +74,7 @@ __attribute__((target("avx2"))) void PackRgb24Avx2(const Pixel32* in, std::uint8
 
 void UnpackRgb24Tail(const std::uint8_t* in, Pixel32* out, std::size_t count) {
     for (std::size_t x = 0; x < count; ++x, in += 3)
-        out[x] = 0xFF000000u | std::uint32_t{in[2]} << 16 | std::uint32_t{in[1]} << 8 | in[0];
+        out[x] = kOpaque | std::uint32_t{in[2]} << 16 | std::uint32_t{in[1]} << 8 | in[0];
 }
 
 // Read four bytes at a time where the fourth is still among the pixels, which holds for all
@@ -81,7 +84,7 @@ void UnpackRgb24Portable(const std::uint8_t* in, Pixel32* out, std::size_t count
     for (; x + 1 < count; ++x) {
         std::uint32_t v;
         std::memcpy(&v, in + 3 * x, 4);
-        out[x] = v | 0xFF000000u;
+        out[x] = v | kOpaque;
     }
     UnpackRgb24Tail(in + 3 * x, out + x, count - x);
 }
@@ -91,7 +94,7 @@ void UnpackRgb24Portable(const std::uint8_t* in, Pixel32* out, std::size_t count
 __attribute__((target("ssse3"))) void UnpackRgb24Ssse3(const std::uint8_t* in, Pixel32* out,
                                                        std::size_t count) {
     const __m128i order = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
-    const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m128i opaque = _mm_set1_epi32(static_cast<int>(kOpaque));
     std::size_t x = 0;
     for (; x + 6 <= count; x += 4) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 3 * x));
@@ -109,7 +112,7 @@ __attribute__((target("avx2"))) void UnpackRgb24Avx2(const std::uint8_t* in, Pix
     const __m256i apart = _mm256_setr_epi32(0, 1, 2, 3, 3, 4, 5, 6);
     const __m256i order = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1, 0,
                                            1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
-    const __m256i opaque = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m256i opaque = _mm256_set1_epi32(static_cast<int>(kOpaque));
     std::size_t x = 0;
     for (; x + 11 <= count; x += 8) {
         const __m256i bytes = _mm256_permutevar8x32_epi32(
@@ -173,7 +176,7 @@ void PackRgb32Row(const Pixel32* in, std::uint8_t* out, std::size_t count) {
 void UnpackRgb32Row(const std::uint8_t* in, Pixel32* out, std::size_t count) {
     std::size_t x = 0;
 #if defined(__x86_64__)
-    const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m128i opaque = _mm_set1_epi32(static_cast<int>(kOpaque));
     for (; x + 4 <= count; x += 4) {
         const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 4 * x));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_or_si128(pixels, opaque));
@@ -182,7 +185,7 @@ void UnpackRgb32Row(const std::uint8_t* in, Pixel32* out, std::size_t count) {
     for (; x < count; ++x) {
         std::uint32_t v;
         std::memcpy(&v, in + 4 * x, 4);
-        out[x] = v | 0xFF000000u;
+        out[x] = v | kOpaque;
     }
 }
 
