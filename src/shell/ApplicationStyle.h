@@ -12,7 +12,8 @@ namespace kvarnet {
 // drawn or asked about. Every menu bar asks for the icon of its overflow button when it is
 // made, and that button shows only when the menu titles do not fit. Making the icon reads
 // image files and loads every image format plugin to look for one that reads them, which
-// took a few per cent of the program's start-up.
+// showed in the program's start-up (bench/StartupBench.cpp, run by tools/measure-startup,
+// measures it).
 class ApplicationStyle : public QProxyStyle {
 public:
     QIcon standardIcon(StandardPixmap standardIcon, const QStyleOption* option = nullptr,

@@ -79,18 +79,19 @@ def check_build(out, build_dir, version):
     print(fields)
     if fields["Version"] != version:
         fail(f"package version {fields['Version']}, project version {version}")
-    # The libraries come from dpkg-shlibdeps with their lowest versions; the platform plugin
-    # is named by hand.
+    # The libraries come from dpkg-shlibdeps with their lowest versions.
     depends = [entry.strip() for entry in fields["Depends"].split(",")]
     for library in ("libc6", "libstdc++6", "libqt6core6", "libqt6gui6", "libqt6widgets6",
                     "libzstd1"):
         if not any(re.fullmatch(rf"{re.escape(library)} \(>= [^)]+\)", entry)
                    for entry in depends):
             fail(f"Depends lacks a versioned {library}: {fields['Depends']}")
-    # The platform plugin and the fonts the layout is measured in are named by hand.
-    for needed in ("qt6-qpa-plugins", "fonts-liberation | fonts-liberation2"):
-        if needed not in depends:
-            fail(f"Depends lacks {needed}: {fields['Depends']}")
+    # The fonts the layout is measured in are named by hand. The X11 platform plugin comes with
+    # libqt6gui6; qt6-qpa-plugins holds only plugins the program never loads.
+    if "fonts-liberation | fonts-liberation2" not in depends:
+        fail(f"Depends lacks the Liberation fonts: {fields['Depends']}")
+    if any(entry.startswith("qt6-qpa-plugins") for entry in depends):
+        fail("Depends names qt6-qpa-plugins, which holds no plugin the program loads")
 
 
 def check_lintian(out, hardened):
