@@ -4,8 +4,11 @@
 #include "app/RunProgram.h"
 
 #include "app/TfrmMain.h"
+#include "controls/PixelExactControl.h"
 #include "info/TfrmAbout.h"
 #include "info/TfrmHelp.h"
+#include "shell/MenuKeys.h"
+#include "shell/MessageBox.h"
 #include "shell/TApplication.h"
 
 #include <QIcon>
@@ -42,6 +45,10 @@ int RunProgram(int& argc, char** argv, const std::function<void(TfrmMain&)>& bef
     std::signal(SIGPIPE, SIG_IGN);
     TApplication app(argc, argv);
     TApplication::setWindowIcon(ApplicationIcon());
+    // The application-wide event filters, which see every event before its receiver does.
+    app.installEventFilter(new MessageBoxTitles(&app));
+    app.installEventFilter(new PressRedirect(&app));
+    app.installEventFilter(new MenuKeys(&app));
     TfrmMain frmMain;
     TfrmAbout frmAbout;
     TfrmHelp frmHelp;

@@ -23,8 +23,8 @@
 #include "info/TfrmAbout.h"
 #include "info/TfrmHelp.h"
 #include "shell/ConnectHandler.h"
-#include "shell/MenuKeys.h"
 #include "shell/ShowMessage.h"
+#include "shell/Version.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -65,7 +65,7 @@ void DescribeSurface(TfrmMain* form) {
 } // namespace
 
 TfrmMain::TfrmMain() : FixedLayoutWindow(kWindowBounds, kClientExtent) {
-    setWindowTitle(QStringLiteral("Построитель диаграмм \"Кварнет\" v1.09"));
+    setWindowTitle(QStringLiteral("Построитель диаграмм \"Кварнет\" v" KVARNET_VERSION));
     setWindowIconText(windowTitle());
     UseButtonFace(this);
 
@@ -221,7 +221,7 @@ void TfrmMain::CreateMenus() {
 
 TOpenPictureDialog* TfrmMain::dlgOpen() {
     if (!dlgOpen_) {
-        dlgOpen_ = new TOpenPictureDialog(this);
+        dlgOpen_ = new TOpenPictureDialog(ReadBmpFile, this);
         dlgOpen_->setObjectName(QStringLiteral("dlgOpen"));
     }
     return dlgOpen_;
@@ -229,7 +229,7 @@ TOpenPictureDialog* TfrmMain::dlgOpen() {
 
 TSavePictureDialog* TfrmMain::dlgSave() {
     if (!dlgSave_) {
-        dlgSave_ = new TSavePictureDialog(this);
+        dlgSave_ = new TSavePictureDialog(ReadBmpFile, this);
         dlgSave_->setObjectName(QStringLiteral("dlgSave"));
     }
     return dlgSave_;
@@ -278,7 +278,6 @@ void TfrmMain::SetUpKeyboard() {
     // nor from another field: its text is selected, so that typing replaces it.
     speRadial->setFocus();
     speRadial->Editor()->selectAll();
-    new MenuKeys(this);
 }
 
 bool TfrmMain::focusNextPrevChild(bool next) {

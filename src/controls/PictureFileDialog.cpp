@@ -6,7 +6,7 @@
 #include "controls/BitmapView.h"
 #include "controls/LocalPath.h"
 #include "drawing/Error.h"
-#include "files/BmpFile.h"
+#include "drawing/TBitmap.h"
 
 #include <QCompleter>
 #include <QDialog>
@@ -36,18 +36,6 @@ namespace {
 
 constexpr int kPreviewSide = 160;
 
-// The picture of a file as the editor would open it, or nothing for anything the reader
-// refuses or that is no plain file.
-std::optional<TBitmap> ReadPicture(const QString& path) {
-    if (!QFileInfo(path).isFile())
-        return std::nullopt;
-    try {
-        return ReadBmpFile(LocalPath(path));
-    } catch (const std::exception&) {
-    }
-    return std::nullopt;
-}
-
 // The picture scaled to fit a square of `side` pixels, never enlarged; the picture's pixels
 // are read where they are, without a full-size copy.
 QImage Fitted(const TBitmap& picture, int side) {
@@ -59,8 +47,10 @@ QImage Fitted(const TBitmap& picture, int side) {
 
 } // namespace
 
-PictureFileDialog::PictureFileDialog(QWidget* parent, const QString& title, AcceptMode mode)
-    : QFileDialog(parent, title), fileName_(QStringLiteral("Диаграмма")) {
+PictureFileDialog::PictureFileDialog(QWidget* parent, const QString& title, AcceptMode mode,
+                                     PictureReader reader)
+    : QFileDialog(parent, title), reader_(std::move(reader)),
+      fileName_(QStringLiteral("Диаграмма")) {
     setOption(DontUseNativeDialog);
     setAcceptMode(mode);
     setNameFilter(QStringLiteral("Bitmaps (*.bmp)"));
@@ -202,6 +192,16 @@ void PictureFileDialog::ShowPreview(const QString& path) {
     imgPreview->setPixmap(QPixmap::fromImage(preview_));
     lblPreviewSize->setText(
         QStringLiteral("%1 × %2").arg(pictureSize_.width()).arg(pictureSize_.height()));
+}
+
+std::optional<TBitmap> PictureFileDialog::ReadPicture(const QString& path) const {
+    if (!QFileInfo(path).isFile())
+        return std::nullopt;
+    try {
+        return reader_(LocalPath(path));
+    } catch (const std::exception&) {
+    }
+    return std::nullopt;
 }
 
 void PictureFileDialog::ShowLarger() {

@@ -7,6 +7,9 @@
 #include <QList>
 #include <QPair>
 #include <QPointer>
+#include <functional>
+#include <optional>
+#include <string>
 
 class QCompleter;
 class QLabel;
@@ -16,12 +19,16 @@ namespace kvarnet {
 
 class TBitmap;
 
+// Reads a file's picture as the editor would open it, from the file's path in the system's
+// encoding; throws for a file it refuses.
+using PictureReader = std::function<TBitmap(const std::string& path)>;
+
 // What the dialogs that choose a picture file to open or to save share: the toolkit's own file
 // dialog (never the desktop's, so that it behaves the same everywhere) with the single filter
 // "Bitmaps (*.bmp)", the default extension "bmp", and beside the file list a preview pane with the
 // selected file's picture scaled to fit, its width and height in pixels, and a button that
-// shows it at full size. Pictures are decoded by the program's own reader; a file it refuses
-// shows no picture. The preview changes nothing outside the dialog.
+// shows it at full size. Pictures are decoded by the reader the dialog is given, the program's
+// own; a file it refuses shows no picture. The preview changes nothing outside the dialog.
 //
 // The dialog keeps its own current file name, "Диаграмма" at first and after every accepted
 // use the full path chosen, so the next use starts on that file and its folder.
@@ -44,7 +51,7 @@ public:
     QPushButton* btnPreview = nullptr;
 
 protected:
-    PictureFileDialog(QWidget* parent, const QString& title, AcceptMode mode);
+    PictureFileDialog(QWidget* parent, const QString& title, AcceptMode mode, PictureReader reader);
     void showEvent(QShowEvent* event) override;
 
 private:
@@ -63,7 +70,11 @@ private:
     void FitColumns();
     void ShowPreview(const QString& path);
     void ShowLarger();
+    // The picture of a file as the reader gives it, or nothing for anything the reader refuses
+    // or that is no plain file.
+    std::optional<TBitmap> ReadPicture(const QString& path) const;
 
+    PictureReader reader_;
     QString fileName_;
     // The file of the last accepted use, as the dialog accepted it.
     QString chosen_;

@@ -34,49 +34,9 @@ QWidget* TopLevelOf(const QWindow* window) {
     return nullptr;
 }
 
-// Sees every press that reaches a window before Qt picks the widget for it. A press on a pixel
-// of a pixel-exact control that the rounded position misses goes to that control here, and
-// Qt's own delivery of it is dropped.
-class PressRedirect : public QObject {
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (!watched->isWindowType() || (event->type() != QEvent::MouseButtonPress &&
-                                         event->type() != QEvent::MouseButtonDblClick))
-            return false;
-        QWidget* window = TopLevelOf(static_cast<QWindow*>(watched));
-        if (!window)
-            return false;
-        const auto* press = static_cast<QMouseEvent*>(event);
-        const QPoint pixel = WindowPixelUnder(press->scenePosition(), window->devicePixelRatioF());
-        auto* exact = dynamic_cast<PixelExactControl*>(window->childAt(pixel));
-        if (!exact || exact == window->childAt(press->scenePosition().toPoint()) ||
-            !exact->isEnabled())
-            return false;
-        // A double click's second press arrives as a press and then as a double click; the
-        // press went to the control already.
-        if (event->type() == QEvent::MouseButtonPress) {
-            const QPointF local = press->scenePosition() - exact->mapTo(window, QPointF());
-            QMouseEvent redirected(QEvent::MouseButtonPress, local, press->scenePosition(),
-                                   press->globalPosition(), press->button(), press->buttons(),
-                                   press->modifiers(), press->pointingDevice());
-            redirected.setTimestamp(press->timestamp());
-            QApplication::sendEvent(exact, &redirected);
-        }
-        return true;
-    }
-};
-
 } // namespace
 
-PixelExactControl::PixelExactControl(QWidget* parent) : QWidget(parent) {
-    static PressRedirect* const redirect = [] {
-        auto* filter = new PressRedirect;
-        filter->setParent(QCoreApplication::instance());
-        QCoreApplication::instance()->installEventFilter(filter);
-        return filter;
-    }();
-    Q_UNUSED(redirect);
-}
+PixelExactControl::PixelExactControl(QWidget* parent) : QWidget(parent) {}
 
 QPoint PixelExactControl::PixelAt(const QSinglePointEvent* event) const {
     // The window's position is exact where the platform delivered the event; an event made for
@@ -90,6 +50,40 @@ QPoint PixelExactControl::PixelAt(const QSinglePointEvent* event) const {
 
 bool PixelExactControl::HandedFromBeside(const QSinglePointEvent* event) const {
     return rect().contains(event->position().toPoint()) && !rect().contains(PixelAt(event));
+}
+
+void PixelExactControl::mousePressEvent(QMouseEvent* event) {
+    if (HandedFromBeside(event)) {
+        event->ignore();
+        return;
+    }
+    const QPoint pixel = PixelAt(event);
+    emit MouseDown(event->button(), event->modifiers(), pixel.x(), pixel.y());
+}
+
+bool PressRedirect::eventFilter(QObject* watched, QEvent* event) {
+    if (!watched->isWindowType() ||
+        (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick))
+        return false;
+    QWidget* window = TopLevelOf(static_cast<QWindow*>(watched));
+    if (!window)
+        return false;
+    const auto* press = static_cast<QMouseEvent*>(event);
+    const QPoint pixel = WindowPixelUnder(press->scenePosition(), window->devicePixelRatioF());
+    auto* exact = dynamic_cast<PixelExactControl*>(window->childAt(pixel));
+    if (!exact || exact == window->childAt(press->scenePosition().toPoint()) || !exact->isEnabled())
+        return false;
+    // A double click's second press arrives as a press and then as a double click; the
+    // press went to the control already.
+    if (event->type() == QEvent::MouseButtonPress) {
+        const QPointF local = press->scenePosition() - exact->mapTo(window, QPointF());
+        QMouseEvent redirected(QEvent::MouseButtonPress, local, press->scenePosition(),
+                               press->globalPosition(), press->button(), press->buttons(),
+                               press->modifiers(), press->pointingDevice());
+        redirected.setTimestamp(press->timestamp());
+        QApplication::sendEvent(exact, &redirected);
+    }
+    return true;
 }
 
 } // namespace kvarnet

@@ -54,15 +54,6 @@ void TImage::paintEvent(QPaintEvent* event) {
         painter.fillRect(uncovered, background);
 }
 
-void TImage::mousePressEvent(QMouseEvent* event) {
-    if (HandedFromBeside(event)) {
-        event->ignore();
-        return;
-    }
-    const QPoint pixel = PixelAt(event);
-    emit MouseDown(event->button(), event->modifiers(), pixel.x(), pixel.y());
-}
-
 void TImage::mouseDoubleClickEvent(QMouseEvent* event) {
     mousePressEvent(event);
 }

@@ -3,10 +3,13 @@
 
 #include "controls/TOpenPictureDialog.h"
 
+#include <utility>
+
 namespace kvarnet {
 
-TOpenPictureDialog::TOpenPictureDialog(QWidget* parent)
-    : PictureFileDialog(parent, QStringLiteral("Открытие диаграммы"), AcceptOpen) {
+TOpenPictureDialog::TOpenPictureDialog(PictureReader reader, QWidget* parent)
+    : PictureFileDialog(parent, QStringLiteral("Открытие диаграммы"), AcceptOpen,
+                        std::move(reader)) {
     setFileMode(ExistingFile);
 }
 

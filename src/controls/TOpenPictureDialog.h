@@ -12,7 +12,8 @@ class TOpenPictureDialog : public PictureFileDialog {
     Q_OBJECT
 
 public:
-    explicit TOpenPictureDialog(QWidget* parent = nullptr);
+    // Previews the files with `reader`.
+    explicit TOpenPictureDialog(PictureReader reader, QWidget* parent = nullptr);
 };
 
 } // namespace kvarnet

@@ -6,11 +6,13 @@
 #include "shell/MessageBox.h"
 
 #include <QFileInfo>
+#include <utility>
 
 namespace kvarnet {
 
-TSavePictureDialog::TSavePictureDialog(QWidget* parent)
-    : PictureFileDialog(parent, QStringLiteral("Сохранение диаграммы"), AcceptSave) {
+TSavePictureDialog::TSavePictureDialog(PictureReader reader, QWidget* parent)
+    : PictureFileDialog(parent, QStringLiteral("Сохранение диаграммы"), AcceptSave,
+                        std::move(reader)) {
     setFileMode(AnyFile);
 }
 

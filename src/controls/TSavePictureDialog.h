@@ -15,7 +15,8 @@ class TSavePictureDialog : public PictureFileDialog {
     Q_OBJECT
 
 public:
-    explicit TSavePictureDialog(QWidget* parent = nullptr);
+    // Previews the files with `reader`.
+    explicit TSavePictureDialog(PictureReader reader, QWidget* parent = nullptr);
 
     void accept() override;
 };

@@ -7,7 +7,6 @@
 #include "drawing/TBitmap.h"
 
 #include <QImage>
-#include <QMouseEvent>
 #include <QPainter>
 
 namespace kvarnet {
@@ -39,15 +38,6 @@ void TShape::paintEvent(QPaintEvent*) {
     }
     QPainter painter(this);
     painter.drawImage(0, 0, image);
-}
-
-void TShape::mousePressEvent(QMouseEvent* event) {
-    if (HandedFromBeside(event)) {
-        event->ignore();
-        return;
-    }
-    const QPoint pixel = PixelAt(event);
-    emit MouseDown(event->button(), event->modifiers(), pixel.x(), pixel.y());
 }
 
 } // namespace kvarnet

@@ -23,13 +23,8 @@ public:
     // Repaints at once, not at the next pass of the event loop.
     void SetBrushColor(TColor color);
 
-signals:
-    // A press of any mouse button, with its position in the swatch's pixels.
-    void MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
-
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     TBrushStyle style_;

@@ -3,15 +3,20 @@
 
 #include "info/InfoTexts.h"
 
+#include "shell/Version.h"
+
 #include <span>
 
 namespace kvarnet {
 
 namespace {
 
+// The About window's line with the program's version.
+constexpr char16_t kVersionLine[] = u"версия " KVARNET_VERSION;
+
 constexpr const char16_t* kAbout[] = {
     u"Построитель диаграмм \"Кварнет\"",
-    u"версия 1.09",
+    kVersionLine,
     u"",
     u"Разработка: команда «Кварнет», 2026",
     u"",

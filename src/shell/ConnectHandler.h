@@ -27,9 +27,10 @@ void Wire(Form* form, Source* source, Signal signal, void (Form::*handler)(QObje
 }
 
 // Connects a mouse signal to a handler of the form that is given the object which raised it and
-// the signal's arguments, under the event loop's error guard.
-template <typename Form, typename Source, typename... Signal, typename... Args>
-void WireMouse(Form* form, Source* source, void (Source::*signal)(Signal...),
+// the signal's arguments, under the event loop's error guard. The signal may be one the source
+// inherits.
+template <typename Form, typename Source, typename Emitter, typename... Signal, typename... Args>
+void WireMouse(Form* form, Source* source, void (Emitter::*signal)(Signal...),
                void (Form::*handler)(QObject*, Args...)) {
     QObject::connect(source, signal, form, [form, source, handler](Args... args) {
         TApplication::RunHandler([&] { (form->*handler)(source, args...); });

@@ -7,50 +7,21 @@
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QMenuBar>
-#include <QShortcut>
 
 namespace kvarnet {
 
-MenuKeys::MenuKeys(QMainWindow* window) : QObject(window), window_(window) {
-    auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), window);
-    QObject::connect(f10, &QShortcut::activated, this, [this] { OpenMenuBar(); });
-    qApp->installEventFilter(this);
+namespace {
+
+// The main window of a widget that a key event goes to; null for any other receiver.
+QMainWindow* MainWindowOf(QObject* receiver) {
+    const auto* widget = qobject_cast<QWidget*>(receiver);
+    return widget ? qobject_cast<QMainWindow*>(widget->window()) : nullptr;
 }
 
-bool MenuKeys::eventFilter(QObject* watched, QEvent* event) {
-    switch (event->type()) {
-    case QEvent::KeyPress:
-        if (const auto* widget = qobject_cast<QWidget*>(watched);
-            widget && widget->window() == window_) {
-            const auto* key = static_cast<QKeyEvent*>(event);
-            if (key->key() != Qt::Key_Alt)
-                altAlone_ = false;
-            else if (!key->isAutoRepeat())
-                altAlone_ = !(key->modifiers() &
-                              (Qt::ShiftModifier | Qt::ControlModifier | Qt::MetaModifier));
-        }
-        break;
-    case QEvent::KeyRelease:
-        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Alt && altAlone_ &&
-            qobject_cast<QWidget*>(watched) &&
-            static_cast<QWidget*>(watched)->window() == window_) {
-            altAlone_ = false;
-            OpenMenuBar();
-        }
-        break;
-    case QEvent::MouseButtonPress:
-    case QEvent::WindowDeactivate:
-        altAlone_ = false;
-        break;
-    default:
-        break;
-    }
-    return false;
-}
-
-void MenuKeys::OpenMenuBar() {
-    QMenuBar* bar = window_->menuBar();
-    if (!window_->isActiveWindow() || QApplication::activePopupWidget() || !bar->isVisible())
+// Opens the first menu of the window's menu bar that can be opened, for the keyboard.
+void OpenMenuBar(QMainWindow* window) {
+    QMenuBar* bar = window->menuBar();
+    if (!window->isActiveWindow() || QApplication::activePopupWidget() || !bar->isVisible())
         return;
     for (QAction* menu : bar->actions()) {
         if (menu->isVisible() && menu->isEnabled() && !menu->isSeparator()) {
@@ -58,6 +29,46 @@ void MenuKeys::OpenMenuBar() {
             return;
         }
     }
+}
+
+constexpr Qt::KeyboardModifiers kOtherModifiers =
+    Qt::ShiftModifier | Qt::ControlModifier | Qt::MetaModifier;
+
+} // namespace
+
+bool MenuKeys::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        if (QMainWindow* window = MainWindowOf(watched)) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_F10 &&
+                !(key->modifiers() & (kOtherModifiers | Qt::AltModifier))) {
+                altAlone_ = nullptr;
+                OpenMenuBar(window);
+                return true;
+            }
+            if (key->key() != Qt::Key_Alt)
+                altAlone_ = nullptr;
+            else if (!key->isAutoRepeat())
+                altAlone_ = key->modifiers() & kOtherModifiers ? nullptr : window;
+        }
+        break;
+    case QEvent::KeyRelease:
+        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Alt && altAlone_ &&
+            MainWindowOf(watched) == altAlone_) {
+            QMainWindow* window = altAlone_;
+            altAlone_ = nullptr;
+            OpenMenuBar(window);
+        }
+        break;
+    case QEvent::MouseButtonPress:
+    case QEvent::WindowDeactivate:
+        altAlone_ = nullptr;
+        break;
+    default:
+        break;
+    }
+    return false;
 }
 
 } // namespace kvarnet

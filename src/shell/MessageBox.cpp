@@ -5,55 +5,44 @@
 
 #include "shell/CentreOnScreen.h"
 
-#include <QApplication>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QShowEvent>
 #include <QSpacerItem>
+#include <algorithm>
 
 namespace kvarnet {
 
-namespace {
+int MessageBoxWidth(int boxWidth, int titleWidth, int titleBarHeight) {
+    if (titleBarHeight <= 0)
+        return boxWidth;
+    return std::max(boxWidth, titleWidth + 5 * titleBarHeight);
+}
 
-// Makes room for a box's title before Qt sizes the box for its text, which it does when the box
-// is shown: a row of the box's layout as wide as the title needs.
-void MakeRoomForTitle(QMessageBox* box) {
-    auto* grid = qobject_cast<QGridLayout*>(box->layout());
+QFont TitleBarFont(const QFont& boxFont, int titleBarHeight) {
+    QFont font = boxFont;
+    font.setBold(true);
+    font.setPixelSize(std::max(1, titleBarHeight * 9 / 10));
+    return font;
+}
+
+bool MessageBoxTitles::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::Show)
+        return false;
+    auto* box = qobject_cast<QMessageBox*>(watched);
+    auto* grid = box ? qobject_cast<QGridLayout*>(box->layout()) : nullptr;
     if (!grid || box->property("kvarnetTitleRoom").isValid())
-        return;
+        return false;
+    const int titleBar = FrameOf(box).top();
+    const int titleWidth =
+        QFontMetrics(TitleBarFont(box->font(), titleBar)).horizontalAdvance(box->windowTitle());
     const QMargins margins = grid->contentsMargins();
-    const int room = WidthForTitle(box, FrameOf(box).top()) - margins.left() - margins.right();
+    const int room = MessageBoxWidth(0, titleWidth, titleBar) - margins.left() - margins.right();
     if (room <= 0)
-        return;
+        return false;
     box->setProperty("kvarnetTitleRoom", room);
     grid->addItem(new QSpacerItem(room, 0), grid->rowCount(), 0, 1, grid->columnCount());
-}
-
-class TitleFitting : public QObject {
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Show)
-            if (auto* box = qobject_cast<QMessageBox*>(watched))
-                MakeRoomForTitle(box);
-        return false;
-    }
-};
-
-} // namespace
-
-int WidthForTitle(const QMessageBox* box, int titleBarHeight) {
-    if (titleBarHeight <= 0)
-        return 0;
-    QFont titleFont = box->font();
-    titleFont.setBold(true);
-    titleFont.setPixelSize(titleBarHeight * 9 / 10);
-    return QFontMetrics(titleFont).horizontalAdvance(box->windowTitle()) + 5 * titleBarHeight;
-}
-
-void FitMessageBoxTitles(QApplication* application) {
-    auto* fitting = new TitleFitting;
-    fitting->setParent(application);
-    application->installEventFilter(fitting);
+    return false;
 }
 
 MessageBox::MessageBox(Icon icon, const QString& title, const QString& text,
@@ -63,7 +52,6 @@ MessageBox::MessageBox(Icon icon, const QString& title, const QString& text,
                       Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {}
 
 void MessageBox::showEvent(QShowEvent* event) {
-    MakeRoomForTitle(this);
     // Qt gives the box its size here.
     QMessageBox::showEvent(event);
     if (centred_)

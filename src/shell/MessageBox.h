@@ -5,24 +5,36 @@
 
 #include <QMessageBox>
 
-class QApplication;
-
 namespace kvarnet {
 
-// The width a message box needs for the window manager to show its whole title, with a title
-// bar of the given height; 0 without a title bar. Qt makes a box only as wide as its text and
-// buttons, and a window manager cuts a title that does not fit: "kvarnet" became "k… t". The
-// title bar's font is the window manager's own; it is taken to be a bold font of 0.9 times the
-// height of the title bar, beside four buttons as wide as the bar is high (the icon, minimise,
-// maximise and close, which some window managers draw whatever a window asks for) and the
-// title's margins, as wide as one more.
-int WidthForTitle(const QMessageBox* box, int titleBarHeight);
+// The width of a message box that shows its whole title: Qt makes a box only as wide as its
+// text and buttons (`boxWidth`), and a window manager cuts a title that does not fit its title
+// bar ("kvarnet" became "k… t"). With a title bar of `titleBarHeight` pixels, the bar holds the
+// title, `titleWidth` pixels in the bar's font, beside four buttons as wide as the bar is high
+// (the icon, minimise, maximise and close, which some window managers draw whatever a window
+// asks for) and the title's margins, as wide as one more. A box without a title bar (height 0)
+// keeps its width, and so does one wide enough already.
+int MessageBoxWidth(int boxWidth, int titleWidth, int titleBarHeight);
 
-// Widens every message box shown from now on, Qt's own too, as far as its title needs.
-void FitMessageBoxTitles(QApplication* application);
+// The font a title bar of the given height is taken to show its title in: the window manager's
+// own cannot be asked for, so the box's face, bold, at nine tenths of the bar's height stands
+// for it, which is as large as a title bar's font is drawn.
+QFont TitleBarFont(const QFont& boxFont, int titleBarHeight);
+
+// The application-wide event filter that widens every message box, Qt's own too, as far as its
+// title needs (MessageBoxWidth): Qt sizes a box for its text and buttons in the box's show
+// event, which this filter sees first, and gives the box's layout a row as wide as the title
+// needs, so that Qt's sizing makes room for it. The application installs one where it starts.
+class MessageBoxTitles : public QObject {
+public:
+    explicit MessageBoxTitles(QObject* parent) : QObject(parent) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
 
 // A message box of the program: a dialog whose caption bar holds the system menu and the close
-// button only, as wide as its title needs.
+// button only.
 class MessageBox : public QMessageBox {
 public:
     MessageBox(Icon icon, const QString& title, const QString& text, StandardButtons buttons,

@@ -9,6 +9,7 @@
 #include "shell/ErrorBoxText.h"
 #include "shell/Fonts.h"
 #include "shell/MessageBox.h"
+#include "shell/Version.h"
 
 #include <QLibraryInfo>
 #include <QLocale>
@@ -51,13 +52,12 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationVersion(QStringLiteral(KVARNET_VERSION));
     // The id of the desktop entry, by which a Wayland compositor matches the window to its
     // launcher and icon.
-    setDesktopFileName(QStringLiteral("io.github.kvarnet.Kvarnet"));
+    setDesktopFileName(QStringLiteral(KVARNET_APP_ID));
     // Menus, message boxes and Qt's dialogs show their texts in the windows' font, as the
     // controls do, not in the desktop's. The desktop's default is often a family alias ("Sans
     // Serif"), which the font system resolves anew for each script a text uses; that slowed
     // start-up. An installed family at the windows' size loads once.
     setFont(WindowFont());
-    FitMessageBoxTitles(this);
     // Qt's own texts (context menus, the colour and file dialogs, message-box buttons) in
     // Russian like the rest of the program, whatever the user's locale. The catalogue comes
     // with Qt's translations (Debian's qt6-translations-l10n); without it they stay English.

@@ -12,6 +12,8 @@
 #include "drawing/TCanvas.h"
 #include "info/TfrmAbout.h"
 #include "info/TfrmHelp.h"
+#include "shell/MenuKeys.h"
+#include "shell/Version.h"
 
 #include <QAction>
 #include <QApplication>
@@ -60,6 +62,7 @@ class TfrmMainTest : public MainWindowFixture {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -104,6 +107,11 @@ private:
     void Type(TSpinEdit* spin, const QString& text);
 };
 
+void TfrmMainTest::initTestCase() {
+    // As the program does where it starts.
+    qApp->installEventFilter(new MenuKeys(qApp));
+}
+
 void TfrmMainTest::init() {
     QVERIFY(OpenWindow());
 }
@@ -120,7 +128,8 @@ void TfrmMainTest::Type(TSpinEdit* spin, const QString& text) {
 }
 
 void TfrmMainTest::startState() {
-    QCOMPARE(form->windowTitle(), QStringLiteral("Построитель диаграмм \"Кварнет\" v1.09"));
+    QCOMPARE(form->windowTitle(),
+             QStringLiteral("Построитель диаграмм \"Кварнет\" v" KVARNET_VERSION));
     QCOMPARE(form->frameGeometry(), QRect(230, 122, 752, 562));
     QCOMPARE(FocusedControl(), QStringLiteral("speRadial"));
     QCOMPARE(Editor(form->speRadial)->selectedText(), QStringLiteral("2"));

@@ -9,6 +9,7 @@
 #include "info/TfrmAbout.h"
 #include "info/TfrmHelp.h"
 #include "shell/TApplication.h"
+#include "shell/Version.h"
 
 #include <QAction>
 #include <QFontInfo>
@@ -102,7 +103,8 @@ void WindowEdgesTest::cleanup() {
 }
 
 void WindowEdgesTest::iconNameIsTheTitle() {
-    QCOMPARE(form->windowIconText(), QStringLiteral("Построитель диаграмм \"Кварнет\" v1.09"));
+    QCOMPARE(form->windowIconText(),
+             QStringLiteral("Построитель диаграмм \"Кварнет\" v" KVARNET_VERSION));
 }
 
 // The title fits its text and stands centred over the grid, whatever the width of the face

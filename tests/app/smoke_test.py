@@ -41,7 +41,10 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.realpath(__file__)), "..", "support"))
 from script_outcome import fail, need, skip  # noqa: E402
 
-CAPTION = 'Построитель диаграмм "Кварнет" v1.09'
+# The version and the application id, which the build passes on from the top CMakeLists.txt.
+VERSION = os.environ.get("KVARNET_VERSION", "")
+APP_ID = os.environ.get("KVARNET_APP_ID", "")
+CAPTION = f'Построитель диаграмм "Кварнет" v{VERSION}'
 # The surface's place in the window's client area; the menu bar lies above that area.
 SURFACE_LEFT, SURFACE_TOP = 11, 8
 # The designed top-left corner of the window's frame, and the extent of its controls.
@@ -491,7 +494,7 @@ def check_native_wayland(env, program):
     title = re.search(r'xdg_toplevel@\d+\.set_title\("(.*)"\)', trace)
     if not title or title.group(1) != CAPTION:
         fail(f"natively on Wayland no window with the caption: {title and title.group(1)!r}")
-    if 'set_app_id("io.github.kvarnet.Kvarnet")' not in trace:
+    if f'set_app_id("{APP_ID}")' not in trace:
         fail("natively on Wayland the window does not name the desktop entry")
     configured = re.search(r"xdg_surface@\d+\.configure\(", trace)
     if not configured or not re.search(r"wl_surface@\d+\.attach\(wl_buffer",
@@ -566,6 +569,8 @@ def run_in_weston(program):
 
 
 def main():
+    if not VERSION or not APP_ID:
+        fail("KVARNET_VERSION and KVARNET_APP_ID are not set (ctest sets them)")
     arguments = sys.argv[1:]
     if arguments[:1] == ["--weston"] and len(arguments) == 2:
         run_in_weston(arguments[1])

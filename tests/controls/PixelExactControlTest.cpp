@@ -1,6 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The Kvarnet team
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "controls/PixelExactControl.h"
+
 #include "controls/TColorGrid.h"
 #include "controls/TImage.h"
 #include "controls/TShape.h"
@@ -62,6 +64,7 @@ class PixelExactControlTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
     void pressesLandOnTheSurfacePixelUnderThePointer();
@@ -90,6 +93,11 @@ private:
     qreal ratio_ = 1;
     ulong time_ = 1000;
 };
+
+void PixelExactControlTest::initTestCase() {
+    // As the program does where it starts.
+    qApp->installEventFilter(new PressRedirect(qApp));
+}
 
 void PixelExactControlTest::init() {
     // The controls at their places on the main window, the swatch in a group box, so that

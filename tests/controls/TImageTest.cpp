@@ -4,6 +4,7 @@
 #include "controls/TImage.h"
 
 #include "PaintCounter.h"
+#include "controls/PixelExactControl.h"
 #include "drawing/TBitmap.h"
 #include "drawing/TCanvas.h"
 
@@ -40,6 +41,7 @@ class TImageTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
     void screenScale();
@@ -55,6 +57,11 @@ private:
     QWidget* window_ = nullptr;
     TImage* image_ = nullptr;
 };
+
+void TImageTest::initTestCase() {
+    // As the program does where it starts.
+    qApp->installEventFilter(new PressRedirect(qApp));
+}
 
 void TImageTest::init() {
     window_ = new QWidget;

@@ -4,6 +4,7 @@
 #include "info/InfoTexts.h"
 
 #include "controls/Look.h"
+#include "shell/Version.h"
 
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -186,7 +187,7 @@ void InfoTextsTest::aboutLines() {
     const QStringList lines = AboutLines();
     QCOMPARE(lines.size(), 10);
     QCOMPARE(lines[0], QStringLiteral("Построитель диаграмм \"Кварнет\""));
-    QCOMPARE(lines[1], QStringLiteral("версия 1.09"));
+    QCOMPARE(lines[1], QStringLiteral("версия " KVARNET_VERSION));
     for (int i = 2; i < 10; ++i)
         QCOMPARE(lines[i].isEmpty(), i == 2 || i == 4 || i == 8);
 }

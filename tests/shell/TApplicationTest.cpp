@@ -8,6 +8,7 @@
 #include "shell/ConnectHandler.h"
 #include "shell/ErrorBoxText.h"
 #include "shell/Fonts.h"
+#include "shell/Version.h"
 
 #include <QAction>
 #include <QFontInfo>
