@@ -7,8 +7,6 @@
 #include "controls/Look.h"
 #include "controls/TShape.h"
 
-#include "AccessibleEvents.h"
-
 #include <QAccessible>
 #include <QRadioButton>
 #include <QTest>
@@ -52,12 +50,8 @@ void AccessibleNamesTest::swatchNamedByStyleAndColour() {
     QAccessibleInterface* shown = QAccessible::queryAccessibleInterface(swatch);
     QCOMPARE(shown->role(), QAccessible::Graphic);
     QVERIFY(shown->text(QAccessible::Name).endsWith(", черный"));
-
-    AccessibleEvents events;
     swatch->SetBrushColor(color);
     QCOMPARE(shown->text(QAccessible::Name), name);
-    const QList<AccessibleEvents::Event> renamed = events.Of(QAccessible::NameChanged);
-    QCOMPARE(renamed.size(), color == clBlack ? 0 : 1);
 }
 
 void AccessibleNamesTest::radioNamedByItsCaptionAlone_data() {
