@@ -95,7 +95,8 @@ public:
 
     QVariant currentValue() const override { return Spin()->Value(); }
     void setCurrentValue(const QVariant& value) override {
-        Spin()->SetValue(ClampSpinValue(value.toLongLong(), Spin()->MinValue(), Spin()->MaxValue()));
+        Spin()->SetValue(
+            ClampSpinValue(value.toLongLong(), Spin()->MinValue(), Spin()->MaxValue()));
     }
     QVariant maximumValue() const override { return Spin()->MaxValue(); }
     QVariant minimumValue() const override { return Spin()->MinValue(); }

@@ -29,12 +29,11 @@ void AccessibleNamesTest::swatchNamedByStyleAndColour_data() {
     QTest::addColumn<TBrushStyle>("style");
     QTest::addColumn<TColor>("color");
     QTest::addColumn<QString>("name");
-    QTest::newRow("solid black")
-        << TBrushStyle::bsSolid << clBlack << "Сплошная заливка, черный";
-    QTest::newRow("forward hatch, red") << TBrushStyle::bsFDiagonal << clRed
-                                        << "Штриховка линиями слева сверху вниз, красный";
-    QTest::newRow("backward hatch, white") << TBrushStyle::bsBDiagonal << clWhite
-                                           << "Штриховка линиями слева снизу вверх, белый";
+    QTest::newRow("solid black") << TBrushStyle::bsSolid << clBlack << "Сплошная заливка, черный";
+    QTest::newRow("forward hatch, red")
+        << TBrushStyle::bsFDiagonal << clRed << "Штриховка линиями слева сверху вниз, красный";
+    QTest::newRow("backward hatch, white")
+        << TBrushStyle::bsBDiagonal << clWhite << "Штриховка линиями слева снизу вверх, белый";
     QTest::newRow("a colour of the colour dialog")
         << TBrushStyle::bsSolid << RgbColor(18, 52, 86)
         << "Сплошная заливка, красный 18, зеленый 52, синий 86";
@@ -57,9 +56,12 @@ void AccessibleNamesTest::swatchNamedByStyleAndColour() {
 void AccessibleNamesTest::radioNamedByItsCaptionAlone_data() {
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("name");
-    QTest::newRow("padded") << "   Основная   палитра" << "Основная палитра";
-    QTest::newRow("padded at the front") << "  Разбиение сегментов" << "Разбиение сегментов";
-    QTest::newRow("plain") << "вертикаль" << "вертикаль";
+    QTest::newRow("padded") << "   Основная   палитра"
+                            << "Основная палитра";
+    QTest::newRow("padded at the front") << "  Разбиение сегментов"
+                                         << "Разбиение сегментов";
+    QTest::newRow("plain") << "вертикаль"
+                           << "вертикаль";
 }
 
 void AccessibleNamesTest::radioNamedByItsCaptionAlone() {

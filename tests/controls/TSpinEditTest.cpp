@@ -468,9 +468,12 @@ void TSpinEditTest::announcedAsSpinButtonNamedByItsLabel_data() {
     QTest::addColumn<bool>("labelsTheField");
     QTest::addColumn<QString>("ownName");
     QTest::addColumn<QString>("name");
-    QTest::newRow("label") << "&Sectors:" << true << "" << "Sectors:";
-    QTest::newRow("own name before the label") << "Sectors:" << true << "Count" << "Count";
-    QTest::newRow("label of another control") << "Run:" << false << "" << "";
+    QTest::newRow("label") << "&Sectors:" << true << ""
+                           << "Sectors:";
+    QTest::newRow("own name before the label") << "Sectors:" << true << "Count"
+                                               << "Count";
+    QTest::newRow("label of another control") << "Run:" << false << ""
+                                              << "";
 }
 
 void TSpinEditTest::announcedAsSpinButtonNamedByItsLabel() {
