@@ -285,10 +285,18 @@ void TColorGrid::SetSelectionIndex(int index) {
         AnnounceFocus(this, index);
 }
 
+// The toolkit announces the grid itself as taking the focus once this event has been handled;
+// the selection cell is announced after that, so that it is what a screen reader reads last.
 void TColorGrid::focusInEvent(QFocusEvent* event) {
     update();
     PixelExactControl::focusInEvent(event);
-    AnnounceFocus(this, selectionIndex_);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (hasFocus())
+                AnnounceFocus(this, selectionIndex_);
+        },
+        Qt::QueuedConnection);
 }
 
 void TColorGrid::focusOutEvent(QFocusEvent* event) {
