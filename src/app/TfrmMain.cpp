@@ -3,13 +3,10 @@
 
 #include "app/TfrmMain.h"
 
-#include "controls/ConnectHandler.h"
 #include "controls/Cursors.h"
 #include "controls/KeyboardMovement.h"
 #include "controls/LocalPath.h"
 #include "controls/Look.h"
-#include "controls/MenuKeys.h"
-#include "controls/ShowMessage.h"
 #include "controls/TColorDialog.h"
 #include "controls/TColorGrid.h"
 #include "controls/TGroupBox.h"
@@ -25,6 +22,9 @@
 #include "files/BmpFile.h"
 #include "info/TfrmAbout.h"
 #include "info/TfrmHelp.h"
+#include "shell/ConnectHandler.h"
+#include "shell/MenuKeys.h"
+#include "shell/ShowMessage.h"
 
 #include <QAction>
 #include <QGroupBox>

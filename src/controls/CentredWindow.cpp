@@ -3,7 +3,7 @@
 
 #include "controls/CentredWindow.h"
 
-#include "controls/CentreOnScreen.h"
+#include "shell/CentreOnScreen.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

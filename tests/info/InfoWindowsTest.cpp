@@ -2,11 +2,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "app/TfrmMain.h"
-#include "controls/TApplication.h"
 #include "controls/TImage.h"
 #include "info/InfoTexts.h"
 #include "info/TfrmAbout.h"
 #include "info/TfrmHelp.h"
+#include "shell/TApplication.h"
 
 #include <QAccessible>
 #include <QAction>
