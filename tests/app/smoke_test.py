@@ -9,7 +9,8 @@ designed one, as on the common desktops. The window must then still open at its 
 top-left corner with a client area that holds every control without scroll bars, and F1 must
 show the Help window centred, which its frame's close button hides; minimised by the window
 manager, F1 brings it back. A press with black as the fill colour shows the refusal box centred
-on the screen, frame included. The windows ask for the frames they were designed with: the
+on the screen, frame included; minimised by the window manager, it comes back when the main
+window it blocks is clicked. The windows ask for the frames they were designed with: the
 About window for a caption bar alone, the Help window for the system menu and the close button,
 the message boxes for no minimise or maximise button, which openbox reads from the Motif hints
 for its maximise button only (its minimise and close buttons it keeps on every window); a
@@ -319,6 +320,24 @@ def check_black_refusal_box(env, window, origin):
     run(env, "xdotool", "windowfocus", "--sync", box)
     run(env, "xdotool", "key", "--clearmodifiers", "Return")
     wait_for_window(env, TITLE, visible=False)
+
+
+def check_minimised_box_comes_back(env, window, origin):
+    """Openbox lets the refusal box be minimised, which leaves the main window blocked with
+    nothing on the screen saying why; a click on the main window brings the box back."""
+    x, y, width, height = client_geometry(env, window)
+    run(env, "xdotool", "mousemove", "--sync", str(x + origin[0] + 250), str(y + origin[1] + 30))
+    run(env, "xdotool", "click", "1")
+    box = wait_for_window(env, TITLE)
+    run(env, "xdotool", "windowminimize", "--sync", box)
+    wait_for_window(env, TITLE, visible=False)
+    run(env, "xdotool", "mousemove", "--sync", str(x + origin[0] + 100), str(y + origin[1] + 5))
+    run(env, "xdotool", "click", "1")
+    box = wait_for_window(env, TITLE)
+    wait_until_active(env, box, "the black refusal box brought back")
+    run(env, "xdotool", "key", "--clearmodifiers", "Return")
+    wait_for_window(env, TITLE, visible=False)
+    print("a click on the main window brought back the minimised refusal box")
 
 
 def check_narrow_box(env, window):
@@ -697,6 +716,7 @@ def main():
             wait_for_window(env, HELP_CAPTION, visible=False)
             run(env, "xdotool", "windowfocus", "--sync", window)
             check_black_refusal_box(env, window, origin)
+            check_minimised_box_comes_back(env, window, origin)
             check_about_window(env, window, origin)
             check_narrow_box(env, window)
         elif metacity:
