@@ -360,8 +360,11 @@ def order_problems(situation, target, save):
 
 
 def fallible(name, rest):
-    """Whether a call is one the save makes on a file (not the program's own output)."""
+    """Whether a call is one the save makes on a file: not the program's own output, nor the
+    pipes through which a sanitizer probes memory."""
     if name in ("write", "close") and re.match(r"[012]<", rest):
+        return False
+    if re.match(r"\d+<(pipe|socket|anon_inode):", rest):
         return False
     return name in ERRORS
 
@@ -452,6 +455,9 @@ def run_situation(situation, bench, base, pool):
             found.append(f"not killed ({outcome}, {message!r})")
         if kind == "fail" and (hit is None or "(INJECTED)" not in hit[1]):
             found.append("the call was not failed")
+        if (kind == "fail" and name in ("write", "pwrite64") and outcome == 1 and
+                re.search(r"error=(ENOSPC|EDQUOT|EFBIG)", spec) and message != "Stream write error"):
+            found.append(f"a full disk or size limit reported as {message!r}")
         found += check(situation, bench, folder, target, before, outcome, message,
                        hit if kind == "fail" and "error=EIO" in spec else None)
         if (kind == "fail" and hit and hit[0] == "fsync" and "error=EIO" in spec and
