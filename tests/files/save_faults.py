@@ -221,6 +221,12 @@ class Bench:
         return folder, target, before, outcome, message, text
 
 
+def remove(folder):
+    """Removes a run's folder, also one the test made read-only."""
+    os.chmod(folder, 0o755)
+    shutil.rmtree(folder, ignore_errors=True)
+
+
 def window(trace):
     """The save's calls: from where it ignores SIGXFSZ to the program's end; with each call its
     number among the calls of that name since the program started."""
@@ -384,7 +390,7 @@ def ext2_home(base):
     return home, None
 
 
-def situation_home(situation, bench, base):
+def situation_home(situation, base):
     if situation.ext2:
         return ext2_home(base)
     home = os.path.join(base, f"row{SITUATIONS.index(situation)}")
@@ -394,10 +400,9 @@ def situation_home(situation, bench, base):
 
 
 def run_situation(situation, bench, base, pool):
-    home, reason = situation_home(situation, bench, base)
+    home, reason = situation_home(situation, base)
     if home is None:
         return f"SKIP {situation.name}: {reason}", [], 0, 0
-    os.chmod(home, 0o755)
     forced = []
     first = bench.run(situation, home, [])
     save = window(first[5])
@@ -465,14 +470,14 @@ def run_situation(situation, bench, base, pool):
                 fd_path(hit[1]) == os.path.dirname(target) and
                 before_first_write(text, target, number) and outcome != 1):
             found.append("the folder's sync before the first overwrite failed, and the save went on")
-        shutil.rmtree(folder, ignore_errors=True)
+        remove(folder)
         return [f"{kind} at {name} #{number} ({spec}): {p}" for p in found]
 
     for found in pool.map(one, unique):
         problems += found
     kills = sum(1 for p in unique if p[0] == "kill")
     fails = len(unique) - kills
-    shutil.rmtree(first[0], ignore_errors=True)
+    remove(first[0])
     if situation.ext2:
         subprocess.run(["umount", home], check=False)
     return (f"{situation.name}: {len(save)} calls, {kills} kill points, {fails} failures",
