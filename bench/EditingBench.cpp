@@ -243,9 +243,8 @@ void BM_UndoCycleVersusCopies(benchmark::State& state) {
     };
     std::vector<double> ratios;
     for (auto _ : state)
-        ratios = RoundRatios(15, 20, [&](bool oursFirst) {
-            return bench::TimeBoth(oursFirst, cycle, copiesCycle);
-        });
+        ratios = RoundRatios(
+            15, 20, [&](bool oursFirst) { return bench::TimeBoth(oursFirst, cycle, copiesCycle); });
     state.counters["cycle_per_copies_cycle"] = Quantile(ratios, 0.5);
     state.counters["ratio_p10"] = Quantile(ratios, 0.1);
     state.counters["ratio_p90"] = Quantile(ratios, 0.9);
@@ -306,18 +305,22 @@ void BM_FirstFillAfterUndo(benchmark::State& state) {
     double ratio = 0;
     std::vector<double> firsts;
     for (auto _ : state) {
-        ratio = Quantile(RoundRatios(15, 40, [&](bool) {
-            // The same push and undo before each, so both fill after the same traffic
-            // through the caches; only the undone one installs what it takes.
-            red = !red;
-            history.Push(undone.Bitmap());
-            undone.Install(history.TakeNewest());
-            const double first = ThreadSecondsOf([&] { fill(undone); });
-            history.Push(kept.Bitmap());
-            benchmark::DoNotOptimize(history.TakeNewest());
-            firsts.push_back(first * 1e6);
-            return std::pair{first, ThreadSecondsOf([&] { fill(kept); })};
-        }), 0.5);
+        ratio =
+            Quantile(RoundRatios(15, 40,
+                                 [&](bool) {
+                                     // The same push and undo before each, so both fill after the
+                                     // same traffic through the caches; only the undone one
+                                     // installs what it takes.
+                                     red = !red;
+                                     history.Push(undone.Bitmap());
+                                     undone.Install(history.TakeNewest());
+                                     const double first = ThreadSecondsOf([&] { fill(undone); });
+                                     history.Push(kept.Bitmap());
+                                     benchmark::DoNotOptimize(history.TakeNewest());
+                                     firsts.push_back(first * 1e6);
+                                     return std::pair{first, ThreadSecondsOf([&] { fill(kept); })};
+                                 }),
+                     0.5);
     }
     state.counters["first_fill_per_kept_fill"] = ratio;
     state.counters["first_fill_us"] = Quantile(firsts, 0.5);

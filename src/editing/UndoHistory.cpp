@@ -168,8 +168,7 @@ void UndoHistory::Push(const TBitmap& picture) {
         if (count_ == 0) {
             newest_ = std::make_unique_for_overwrite<Pixel[]>(kPixels);
         } else {
-            Delta delta =
-                MakeDelta(picture, RowsMaybeChanged(picture.RowsWrittenSince(mark_)));
+            Delta delta = MakeDelta(picture, RowsMaybeChanged(picture.RowsWrittenSince(mark_)));
             first = delta.first;
             rows = delta.rows;
             if (deltas_.size() == deltas_.capacity())
@@ -340,6 +339,7 @@ void UndoHistory::Clear() noexcept {
     count_ = 0;
     mark_ = 0;
     differs_ = {};
+    CheckInvariants();
 }
 
 std::size_t UndoHistory::SnapshotBytes() const {

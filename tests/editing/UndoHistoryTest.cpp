@@ -190,14 +190,15 @@ INSTANTIATE_TEST_SUITE_P(Sizes, TooSmallPicture,
 
 TEST(UndoHistory, OutOfMemoryInPushLeavesEverythingAsItWas) {
     // Each allocation of a push fails in turn, until the push gets through: the first push,
-    // one after presses, and one of a file opened after them.
+    // one after presses, and one of a file opened after them. The presses are enough to fill
+    // the list of differences as first made, so that the push has to grow it.
     TBitmap picture = Diagram(12);
     std::mt19937 random(7);
     enum Before { kNothing, kPresses, kOpenedFile };
     for (const Before before : {kNothing, kPresses, kOpenedFile}) {
         UndoHistory history;
         std::vector<Pixels> kept;
-        for (int i = 0; before != kNothing && i < 5; ++i) {
+        for (int i = 0; before != kNothing && i < 17; ++i) {
             history.Push(picture);
             kept.push_back(TopLeft(picture));
             RandomEdit(picture, random);
