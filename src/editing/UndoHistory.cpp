@@ -33,10 +33,6 @@ const char kInvalidImageSize[] = "Invalid image size";
 constexpr int kCompressionLevel = 9;
 constexpr int kHashLog = 12;
 constexpr int kChainLog = 12;
-// A difference of more pixels than this, such as that of a picture opened from a file, is
-// packed at the fastest regular level: level 9 on a busy one as large as the raster would take
-// a frame by itself (bench/EditingBench.cpp, BM_FirstPressAfterOpening).
-constexpr int kBusyLevel = 1;
 
 using Pixel = TBitmap::Pixel32;
 
@@ -44,7 +40,11 @@ constexpr int kSize = UndoHistory::kSize;
 constexpr std::size_t kRowPixels = UndoHistory::kSize;
 constexpr std::size_t kRowBytes = kRowPixels * sizeof(Pixel);
 constexpr std::size_t kPixels = kRowPixels * UndoHistory::kSize;
+// A difference of more than a quarter of the raster, such as that of a picture opened from a
+// file, is packed at the fastest regular level: level 9 on a busy one as large as the raster
+// would take a frame by itself (bench/EditingBench.cpp, BM_FirstPressAfterOpening).
 constexpr std::size_t kBusyPixels = kPixels / 4;
+constexpr int kBusyLevel = 1;
 // A difference is packed in pieces of as many whole rows as fit in this many bytes, each a
 // frame of its own, so that it unpacks a piece at a time into a buffer of this size.
 constexpr std::size_t kPieceBytes = 65536;
