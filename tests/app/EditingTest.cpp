@@ -8,7 +8,6 @@
 #include "PaintCounter.h"
 #include "PixelCount.h"
 #include "app/TfrmMain.h"
-#include "controls/ApplicationTitle.h"
 #include "controls/TColorDialog.h"
 #include "controls/TColorGrid.h"
 #include "controls/TImage.h"
@@ -17,6 +16,7 @@
 #include "drawing/Diagram.h"
 #include "drawing/TCanvas.h"
 #include "editing/SegmentFill.h"
+#include "shell/ApplicationTitle.h"
 
 #include <QAction>
 #include <QColorDialog>
