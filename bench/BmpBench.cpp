@@ -185,18 +185,9 @@ QByteArray AsQByteArray(const ByteBuffer& bytes) {
 // its spread (the quartiles of the rounds' ratios, `_q1` and `_q3`), and the rounds.
 void ReportContest(benchmark::State& state, const bench::WallContest& contest,
                    const std::vector<std::string>& names, std::size_t bytes) {
-    for (std::size_t k = 0; k < names.size(); ++k) {
-        const double seconds = contest.Seconds(k);
-        state.counters[names[k] + "_ms"] = seconds * 1e3;
-        state.counters[names[k] + "_MBps"] = static_cast<double>(bytes) / seconds / 1e6;
-        if (k > 0) {
-            const std::string ratio = "to_" + names[k];
-            state.counters[ratio] = contest.Ratio(0, k);
-            state.counters[ratio + "_q1"] = contest.RatioQuantile(0, k, 0.25);
-            state.counters[ratio + "_q3"] = contest.RatioQuantile(0, k, 0.75);
-        }
-    }
-    state.counters["rounds"] = static_cast<double>(contest.Rounds());
+    bench::ReportContest(state, contest, names, "_ms", 1e3);
+    for (std::size_t k = 0; k < names.size(); ++k)
+        state.counters[names[k] + "_MBps"] = static_cast<double>(bytes) / contest.Seconds(k) / 1e6;
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
 }
 
