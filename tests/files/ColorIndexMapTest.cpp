@@ -19,10 +19,6 @@ namespace {
 
 using Pixel32 = TBitmap::Pixel32;
 
-constexpr std::size_t kLongest = 40;
-constexpr std::size_t kGuard = 16;
-constexpr std::uint8_t kGuardByte = 0xA5;
-
 struct MapCase {
     const char* name;
     std::vector<TColor> table;
@@ -135,6 +131,8 @@ protected:
     // Maps `pixels` with every way in turn, each with a fresh map and then with one that has
     // mapped them already, and checks every index and the guard.
     void ExpectMapped(const TBitmap& picture, const std::vector<Pixel32>& pixels) {
+        constexpr std::size_t kGuard = 16;
+        constexpr std::uint8_t kGuardByte = 0xA5;
         const std::vector<ColorIndexMap::RowMapping> variants = ColorIndexMap::MapRowVariants();
         for (std::size_t v = 0; v < variants.size(); ++v) {
             ColorIndexMap map(picture);
@@ -156,7 +154,8 @@ protected:
 TEST_P(ColorIndexMapTest, RowsOfEveryLength) {
     const TBitmap picture = Picture();
     std::mt19937 random(11);
-    for (std::size_t count = 0; count <= kLongest; ++count)
+    // Past the widest vector step and its tail.
+    for (std::size_t count = 0; count <= 40; ++count)
         ExpectMapped(picture, GetParam().row(count, random));
 }
 
