@@ -5,11 +5,10 @@
 
 // What the benchmarks share: the processor-time clock, samples of elapsed and processor time,
 // quantiles of samples, two contenders timed round by round, a contest of several on the wall
-// clock and its report, and the eviction of the processor's caches. The pictures they work on are
+// clock, and the eviction of the processor's caches. The pictures they work on are
 // in BenchPictures.h.
 
 #include <algorithm>
-#include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -18,7 +17,6 @@
 #include <ctime>
 #include <functional>
 #include <memory>
-#include <string>
 #include <utility>
 #include <vector>
 
@@ -153,24 +151,6 @@ private:
     std::vector<std::vector<double>> seconds_;
     std::size_t rounds_ = 0;
 };
-
-// Reports a contest: each contender's median time in `unit` (its name with the suffix, as
-// "_ms"), and the ratio of contender 0 to each of the others with its spread, the quartiles of
-// the rounds' ratios ("to_<name>", "_q1", "_q3"), and the number of rounds.
-inline void ReportContest(benchmark::State& state, const WallContest& contest,
-                          const std::vector<std::string>& names, const char* unit,
-                          double perSecond) {
-    for (std::size_t k = 0; k < names.size(); ++k) {
-        state.counters[names[k] + unit] = contest.Seconds(k) * perSecond;
-        if (k > 0) {
-            const std::string ratio = "to_" + names[k];
-            state.counters[ratio] = contest.Ratio(0, k);
-            state.counters[ratio + "_q1"] = contest.RatioQuantile(0, k, 0.25);
-            state.counters[ratio + "_q3"] = contest.RatioQuantile(0, k, 0.75);
-        }
-    }
-    state.counters["rounds"] = static_cast<double>(contest.Rounds());
-}
 
 // The rounds a contest runs: `wanted`, enough for the spread of its ratios to be known, or
 // the number in KVARNET_BENCH_ROUNDS where that is set, as the tests set it to 1 to see the

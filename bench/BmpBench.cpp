@@ -19,6 +19,7 @@
 //   costs without any encoding.
 #include "BenchPictures.h"
 #include "BenchSupport.h"
+#include "ContestReport.h"
 #include "drawing/DefaultInitAllocator.h"
 #include "drawing/Diagram.h"
 #include "drawing/TCanvas.h"

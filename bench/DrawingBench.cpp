@@ -6,6 +6,7 @@
 // number of pixels with a plain fill, and Qt's painter doing the same on a QImage of the
 // surface's size, the fill given its region and the diagram its circles and rays.
 #include "BenchSupport.h"
+#include "ContestReport.h"
 #include "drawing/Diagram.h"
 #include "drawing/FloodFill.h"
 #include "drawing/TBitmap.h"
