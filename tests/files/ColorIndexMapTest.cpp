@@ -8,6 +8,7 @@
 
 #include "files/ColorIndexMap.h"
 
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <random>
@@ -68,9 +69,8 @@ std::vector<Pixel32> Runs(const std::vector<Pixel32>& colours, std::size_t count
 }
 
 std::vector<Pixel32> PixelsOf(const std::vector<TColor>& colours) {
-    std::vector<Pixel32> pixels;
-    for (const TColor colour : colours)
-        pixels.push_back(TBitmap::ToPixel(colour));
+    std::vector<Pixel32> pixels(colours.size());
+    std::transform(colours.begin(), colours.end(), pixels.begin(), TBitmap::ToPixel);
     return pixels;
 }
 
