@@ -4,9 +4,9 @@
 #include "app/RunProgram.h"
 
 #include "app/TfrmMain.h"
-#include "controls/TApplication.h"
 #include "info/TfrmAbout.h"
 #include "info/TfrmHelp.h"
+#include "shell/TApplication.h"
 
 #include <QIcon>
 #include <QImage>

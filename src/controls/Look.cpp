@@ -7,7 +7,6 @@
 #include "controls/TSpinEdit.h"
 
 #include <QAction>
-#include <QFontDatabase>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
@@ -16,34 +15,6 @@
 #include <QRadioButton>
 
 namespace kvarnet {
-
-QString InstalledFamily(const QStringList& candidates) {
-    const QStringList installed = QFontDatabase::families();
-    for (const QString& family : candidates) {
-        if (installed.contains(family, Qt::CaseInsensitive))
-            return family;
-    }
-    return candidates.front();
-}
-
-QString SansFamily() {
-    return InstalledFamily({"MS Sans Serif", "Liberation Sans", "Arimo", "DejaVu Sans"});
-}
-
-QString SerifFamily() {
-    return InstalledFamily({"Times New Roman", "Liberation Serif", "Tinos", "DejaVu Serif"});
-}
-
-QFont PixelFont(const QString& family, int pixelSize, bool bold) {
-    QFont font(family);
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    return font;
-}
-
-QFont WindowFont() {
-    return PixelFont(SansFamily(), 11);
-}
 
 void UseButtonFace(QWidget* window, bool textFieldsToo) {
     QPalette palette = window->palette();
@@ -73,6 +44,9 @@ QRadioButton* MakeRadio(QWidget* parent, const char* name, const QString& text,
                         const QRect& geometry) {
     auto* radio = Place(new QRadioButton(text, parent), name, geometry);
     radio->setFocusPolicy(Qt::StrongFocus);
+    // Blanks in a caption place its words on the window; a screen reader needs the words alone.
+    if (!text.isEmpty())
+        radio->setAccessibleName(text.simplified());
     return radio;
 }
 

@@ -3,7 +3,8 @@
 
 #pragma once
 
-#include <QFont>
+#include "shell/Fonts.h"
+
 #include <QRect>
 #include <QString>
 
@@ -21,21 +22,8 @@ namespace kvarnet {
 
 class TSpinEdit;
 
-// The look the program's windows share: their faces, the button-face background and the
-// controls placed at their designed places.
-
-// The first of the families that is installed, or else the first named. The designed faces
-// are rarely present, so each list goes on with faces of the same metrics that have Cyrillic
-// letters.
-QString InstalledFamily(const QStringList& candidates);
-// "MS Sans Serif" or the first installed face of its metrics.
-QString SansFamily();
-// "Times New Roman" or the first installed face of its metrics.
-QString SerifFamily();
-
-QFont PixelFont(const QString& family, int pixelSize, bool bold = false);
-// The windows' own font: the sans-serif face at 11 pixels.
-QFont WindowFont();
+// The look the program's windows share: their faces (Fonts.h), the button-face background and
+// the controls placed at their designed places.
 
 // Gives the window the button-face background of the program's windows; with
 // `textFieldsToo`, text fields on it get the same colour.

@@ -3,7 +3,7 @@
 
 #include "controls/TSavePictureDialog.h"
 
-#include "controls/MessageBox.h"
+#include "shell/MessageBox.h"
 
 #include <QFileInfo>
 

@@ -7,7 +7,6 @@
 
 #include "MainWindowFixture.h"
 #include "app/TfrmMain.h"
-#include "controls/TApplication.h"
 #include "controls/TImage.h"
 #include "controls/TOpenPictureDialog.h"
 #include "controls/TSavePictureDialog.h"
@@ -15,6 +14,7 @@
 #include "files/BmpDecoder.h"
 #include "files/BmpEncoder.h"
 #include "files/BmpFile.h"
+#include "shell/TApplication.h"
 
 #include <QAbstractItemView>
 #include <QAction>

@@ -8,9 +8,9 @@
 
 #include "ModalAnswerer.h"
 #include "app/TfrmMain.h"
-#include "controls/TApplication.h"
 #include "controls/TColorDialog.h"
 #include "controls/TSavePictureDialog.h"
+#include "shell/TApplication.h"
 
 #include <QColorDialog>
 #include <QDialogButtonBox>

@@ -10,10 +10,10 @@
 #include "MainWindowFixture.h"
 #include "ModalAnswerer.h"
 #include "app/TfrmMain.h"
-#include "controls/ApplicationTitle.h"
 #include "controls/TColorGrid.h"
 #include "controls/TImage.h"
 #include "drawing/TBitmap.h"
+#include "shell/ApplicationTitle.h"
 
 #include <QLabel>
 #include <QMessageBox>

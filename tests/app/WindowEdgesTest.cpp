@@ -2,13 +2,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "app/TfrmMain.h"
-#include "controls/TApplication.h"
 #include "controls/TColorGrid.h"
 #include "controls/TImage.h"
 #include "controls/TSpinEdit.h"
 #include "drawing/TCanvas.h"
 #include "info/TfrmAbout.h"
 #include "info/TfrmHelp.h"
+#include "shell/TApplication.h"
 
 #include <QAction>
 #include <QFontInfo>

@@ -3,9 +3,9 @@
 
 // The information windows in the application: hidden until asked for, and no reason for the
 // event loop to go on once the main window closes.
-#include "controls/TApplication.h"
 #include "info/TfrmAbout.h"
 #include "info/TfrmHelp.h"
+#include "shell/TApplication.h"
 
 #include <QTest>
 #include <QTimer>

@@ -1,10 +1,10 @@
 // SPDX-FileCopyrightText: 2026 The Kvarnet team
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "controls/ShowMessage.h"
+#include "shell/ShowMessage.h"
 
-#include "controls/ApplicationTitle.h"
-#include "controls/MessageBox.h"
+#include "shell/ApplicationTitle.h"
+#include "shell/MessageBox.h"
 
 namespace kvarnet {
 

@@ -1,13 +1,13 @@
 // SPDX-FileCopyrightText: 2026 The Kvarnet team
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "controls/TApplication.h"
+#include "shell/TApplication.h"
 
-#include "controls/ApplicationTitle.h"
-#include "controls/ConnectHandler.h"
-#include "controls/ErrorBoxText.h"
-#include "controls/Look.h"
 #include "drawing/Error.h"
+#include "shell/ApplicationTitle.h"
+#include "shell/ConnectHandler.h"
+#include "shell/ErrorBoxText.h"
+#include "shell/Fonts.h"
 
 #include <QAction>
 #include <QFontInfo>

@@ -1,14 +1,14 @@
 // SPDX-FileCopyrightText: 2026 The Kvarnet team
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "controls/TApplication.h"
+#include "shell/TApplication.h"
 
-#include "controls/ApplicationStyle.h"
-#include "controls/ApplicationTitle.h"
-#include "controls/ErrorBoxText.h"
-#include "controls/Look.h"
-#include "controls/MessageBox.h"
 #include "drawing/Error.h"
+#include "shell/ApplicationStyle.h"
+#include "shell/ApplicationTitle.h"
+#include "shell/ErrorBoxText.h"
+#include "shell/Fonts.h"
+#include "shell/MessageBox.h"
 
 #include <QLibraryInfo>
 #include <QLocale>

@@ -3,7 +3,7 @@
 
 #pragma once
 
-#include "controls/TApplication.h"
+#include "shell/TApplication.h"
 
 #include <QObject>
 

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Kvarnet team
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "controls/ApplicationTitle.h"
+#include "shell/ApplicationTitle.h"
 
 #include <QCoreApplication>
 

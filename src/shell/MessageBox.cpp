@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The Kvarnet team
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "controls/MessageBox.h"
+#include "shell/MessageBox.h"
 
-#include "controls/CentreOnScreen.h"
+#include "shell/CentreOnScreen.h"
 
 #include <QApplication>
 #include <QFontMetrics>
