@@ -34,7 +34,6 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
 
 namespace kvarnet {
 
@@ -342,10 +341,6 @@ void TfrmMain::ShowUndoCount() {
 
 void TfrmMain::PushUndoSnapshot() {
     imlUndo.Push(imgDiagramm->Picture().Bitmap());
-    // Of the picture below an opened file, the push kept the raster; it is packed once the
-    // press is done and shown.
-    if (imlUndo.NeedsPacking())
-        QTimer::singleShot(0, this, [this] { imlUndo.PackPending(); });
     ShowUndoCount();
     btnSave->setEnabled(true);
 }
