@@ -5,13 +5,14 @@
 
 // What the benchmarks share: the processor-time clock, samples of elapsed and processor time,
 // quantiles of samples, two contenders timed round by round, a contest of several on the wall
-// clock, and the eviction of the processor's caches. The pictures they work on are in
-// BenchPictures.h.
+// clock, and the eviction of the processor's caches. The pictures they work on are
+// in BenchPictures.h.
 
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <functional>
@@ -131,12 +132,16 @@ public:
     }
 
     // The median over the rounds of contender a's time divided by b's.
-    double Ratio(std::size_t a, std::size_t b) const {
+    double Ratio(std::size_t a, std::size_t b) const { return RatioQuantile(a, b, 0.5); }
+    // The q-th quantile over the rounds of contender a's time divided by b's: with q = 0.25
+    // and 0.75, the spread of the ratio.
+    double RatioQuantile(std::size_t a, std::size_t b, double q) const {
         std::vector<double> ratios;
         for (std::size_t r = 0; r < rounds_; ++r)
             ratios.push_back(seconds_[a][r] / seconds_[b][r]);
-        return Median(std::move(ratios));
+        return Quantile(std::move(ratios), q);
     }
+    std::size_t Rounds() const { return rounds_; }
 
     // The median time of one call of contender k, in seconds.
     double Seconds(std::size_t k) const { return Median(seconds_[k]); }
@@ -146,6 +151,15 @@ private:
     std::vector<std::vector<double>> seconds_;
     std::size_t rounds_ = 0;
 };
+
+// The rounds a contest runs: `wanted`, enough for the spread of its ratios to be known, or
+// the number in KVARNET_BENCH_ROUNDS where that is set, as the tests set it to 1 to see the
+// benchmarks run, not to measure.
+inline int Rounds(int wanted) {
+    const char* told = std::getenv("KVARNET_BENCH_ROUNDS");
+    const int rounds = told ? std::atoi(told) : 0;
+    return rounds > 0 ? rounds : wanted;
+}
 
 // Writes 64 MB, more than the caches of the processor hold, so that what runs next finds
 // none of its data in them, as after the user has worked elsewhere.

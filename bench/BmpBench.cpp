@@ -19,6 +19,8 @@
 //   costs without any encoding.
 #include "BenchPictures.h"
 #include "BenchSupport.h"
+#include "ContestReport.h"
+#include "drawing/DefaultInitAllocator.h"
 #include "drawing/Diagram.h"
 #include "drawing/TCanvas.h"
 #include "files/BmpDecoder.h"
@@ -68,6 +70,13 @@ const char* Name(Kind kind) {
         return "8bitRLE";
     }
     return "";
+}
+
+// The rounds of a contest over pictures of side × side pixels: enough for the quartiles of
+// its ratios to be known, which on a shared machine takes more of them than Google
+// Benchmark's time budget gives a large picture.
+int RoundsFor(int side) {
+    return bench::Rounds(side >= 4000 ? 21 : 101);
 }
 
 // A picture like the editor's: a diagram of circles and rays over a colour gradient, so that
@@ -173,16 +182,13 @@ QByteArray AsQByteArray(const ByteBuffer& bytes) {
 }
 
 // Reports the figures of a contest over a file of `bytes`: each contender's median time and
-// its MB/s over the file's bytes, and the ratio of ours (contender 0) to each of the others.
+// its MB/s over the file's bytes, the ratio of ours (contender 0) to each of the others with
+// its spread (the quartiles of the rounds' ratios, `_q1` and `_q3`), and the rounds.
 void ReportContest(benchmark::State& state, const bench::WallContest& contest,
                    const std::vector<std::string>& names, std::size_t bytes) {
-    for (std::size_t k = 0; k < names.size(); ++k) {
-        const double seconds = contest.Seconds(k);
-        state.counters[names[k] + "_ms"] = seconds * 1e3;
-        state.counters[names[k] + "_MBps"] = static_cast<double>(bytes) / seconds / 1e6;
-        if (k > 0)
-            state.counters["to_" + names[k]] = contest.Ratio(0, k);
-    }
+    bench::ReportContest(state, contest, names, "_ms", 1e3);
+    for (std::size_t k = 0; k < names.size(); ++k)
+        state.counters[names[k] + "_MBps"] = static_cast<double>(bytes) / contest.Seconds(k) / 1e6;
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
 }
 
@@ -229,17 +235,10 @@ void Decode(benchmark::State& state, int side, Kind kind) {
     RunWithCopy(state, contest, file);
 }
 
-// EncodeBmp against Qt's writer of the same picture and a copy of the file's bytes. A
-// run-length encoded picture is drawn on first: one not drawn on since it was opened goes out
-// as its own file, byte for byte. Qt writes a 32-bit picture at 24 bits.
-void Encode(benchmark::State& state, int side, Kind kind) {
-    TBitmap picture = DecodeBmp(MakeFile(side, kind));
-    if (kind == Kind::Rle8) {
-        picture.Canvas().MoveTo(0, side / 3);
-        picture.Canvas().LineTo(side, side / 3);
-    }
+// EncodeBmp of `picture` against Qt's writer of the same picture, `image`, and a copy of the
+// file's bytes. Qt writes a 32-bit picture at 24 bits.
+void EncodePicture(benchmark::State& state, const TBitmap& picture, const QImage& image) {
     const ByteBuffer file = EncodeBmp(picture);
-    QImage image = QImage::fromData(AsQByteArray(file), "BMP");
     bench::WallContest contest;
     contest.Add([&] {
         ByteBuffer encoded = EncodeBmp(picture);
@@ -256,6 +255,18 @@ void Encode(benchmark::State& state, int side, Kind kind) {
     RunWithCopy(state, contest, file);
 }
 
+// EncodeBmp of a file's picture against Qt's writer and a copy of the file's bytes. A
+// run-length encoded picture is drawn on first: one not drawn on since it was opened goes out
+// as its own file, byte for byte.
+void Encode(benchmark::State& state, int side, Kind kind) {
+    TBitmap picture = DecodeBmp(MakeFile(side, kind));
+    if (kind == Kind::Rle8) {
+        picture.Canvas().MoveTo(0, side / 3);
+        picture.Canvas().LineTo(side, side / 3);
+    }
+    EncodePicture(state, picture, QImage::fromData(AsQByteArray(EncodeBmp(picture)), "BMP"));
+}
+
 // The floor of opening: the file's bytes read in order into a small buffer used again and
 // again, which no reader avoids.
 void ReadOnly(const std::string& path, std::uint8_t* buffer, std::size_t size) {
@@ -265,28 +276,36 @@ void ReadOnly(const std::string& path, std::uint8_t* buffer, std::size_t size) {
     ::close(fd);
 }
 
-// The file's bytes read into a fresh buffer of the picture's size in memory, 4 bytes a pixel,
-// every byte of which is written: the pages that any reader's new picture takes from the
-// system, and the copy out of the file.
-void ReadIntoFreshPicture(const std::string& path, std::size_t pictureBytes) {
-    const std::unique_ptr<std::uint8_t[]> picture(new std::uint8_t[pictureBytes]);
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    const ssize_t got = ::read(fd, picture.get(), pictureBytes);
-    ::close(fd);
-    const std::size_t read = got > 0 ? static_cast<std::size_t>(got) : 0;
-    std::memset(picture.get() + read, 0, pictureBytes - std::min(read, pictureBytes));
-    benchmark::DoNotOptimize(picture.get());
+// What ReadBmpFile does but the decoding: the file's bytes read a piece at a time, as the
+// reader reads them, and new memory for the picture taken as the reader takes it, a bitmap's
+// pixels and, for a picture of 8 bits or fewer, the colour-table indexes it keeps, each with
+// large pages asked for; every byte of that memory is written. On a virtual machine the
+// system's faulting in of new pages bounds opening a large picture.
+void ReadIntoFreshPicture(const std::string& path, const TBitmap& source, std::uint8_t* piece) {
+    const auto pixels =
+        static_cast<std::size_t>(source.Width()) * static_cast<std::size_t>(source.Height());
+    TBitmap picture;
+    picture.Allocate(source.Width(), source.Height());
+    PreferLargePages(picture.ScanLine(0), pixels * sizeof(TBitmap::Pixel32));
+    std::vector<std::uint8_t, DefaultInitAllocator<std::uint8_t>> indexes;
+    if (source.Format().BitsPerPixel <= 8) {
+        indexes.resize(pixels);
+        PreferLargePages(indexes.data(), pixels);
+    }
+    ReadOnly(path, piece, kBmpPieceBytes);
+    std::memset(picture.ScanLine(0), 0xFF, pixels * sizeof(TBitmap::Pixel32));
+    std::memset(indexes.data(), 0, indexes.size());
+    benchmark::DoNotOptimize(picture.ScanLine(0));
+    benchmark::DoNotOptimize(indexes.data());
     benchmark::ClobberMemory();
 }
 
 // ReadBmpFile of a file on tmpfs against Qt's reader, the floor of reading its bytes and the
-// bound of reading them into a fresh picture.
+// floor of reading them as the reader does into a fresh picture.
 void Open(benchmark::State& state, const TBitmap& source) {
     const std::string path = BenchPath(Tmpfs(), "open");
     SaveBmpFile(source, path);
     const std::size_t bytes = std::filesystem::file_size(path);
-    const std::size_t pictureBytes =
-        static_cast<std::size_t>(source.Width()) * static_cast<std::size_t>(source.Height()) * 4;
     std::vector<std::uint8_t> piece(kBmpPieceBytes);
     bench::WallContest contest;
     contest.Add([&] {
@@ -301,7 +320,7 @@ void Open(benchmark::State& state, const TBitmap& source) {
         benchmark::DoNotOptimize(image.constBits());
     });
     contest.Add([&] { ReadOnly(path, piece.data(), piece.size()); });
-    contest.Add([&] { ReadIntoFreshPicture(path, pictureBytes); });
+    contest.Add([&] { ReadIntoFreshPicture(path, source, piece.data()); });
     for (auto _ : state)
         contest.Round();
     std::remove(path.c_str());
@@ -429,14 +448,33 @@ PhotoPicture WithQImage(TBitmap picture) {
     return {std::move(picture), std::move(image)};
 }
 
+// A picture drawn on and Qt's image of the same pixels: for one of 8 bits or fewer, Qt's
+// indexed image of the same colour table and indexes, which Qt's writer writes as they are.
+PhotoPicture Drawn(TBitmap picture) {
+    QImage image = QImage::fromData(AsQByteArray(EncodeBmp(picture)), "BMP");
+    return {std::move(picture), std::move(image)};
+}
+
 // The 8-bit photo with the editor's diagram drawn at its top left and a segment filled: the
-// rows drawn on are looked up in the colour table, the others copied.
+// rows drawn on, an eighth of them, are looked up in the colour table, the others copied.
 PhotoPicture DrawnPhoto8(int side) {
-    PhotoPicture drawn = MakePhoto8(side);
-    diagram::Create(drawn.picture.Canvas(), diagram::Parameters{});
-    drawn.picture.Canvas().Brush.Color = clRed;
-    drawn.picture.Canvas().FloodFill(300, 240, clBlack);
-    return drawn;
+    TBitmap picture = std::move(MakePhoto8(side).picture);
+    diagram::Create(picture.Canvas(), diagram::Parameters{});
+    picture.Canvas().Brush.Color = clRed;
+    picture.Canvas().FloodFill(300, 240, clBlack);
+    return Drawn(std::move(picture));
+}
+
+// The 8-bit photo under a hatched fill from its middle, which reaches every pixel but the
+// photo's few black ones: every row is drawn on and looked up in the colour table, nearly
+// every pixel of it differing from the one before.
+PhotoPicture FilledPhoto8(int side) {
+    TBitmap picture = std::move(MakePhoto8(side).picture);
+    TCanvas& canvas = picture.Canvas();
+    canvas.Brush.Color = clRed;
+    canvas.Brush.Style = TBrushStyle::bsFDiagonal;
+    canvas.FloodFill(side / 2, side / 2, clBlack);
+    return Drawn(std::move(picture));
 }
 
 void RegisterFileBenchmarks() {
@@ -444,6 +482,7 @@ void RegisterFileBenchmarks() {
         std::string name;
         CasePicture::Make make;
         bool open = true;
+        bool encode = false;
     };
     const std::vector<Case> cases = {
         {"diagram24bit/500", [] { return WithQImage(DecodeBmp(MakeFile(500, Kind::Rgb24))); }},
@@ -452,14 +491,25 @@ void RegisterFileBenchmarks() {
         {"photo32bit/4000", [] { return WithQImage(MakePhoto(4000, 32)); }},
         {"photo8bit/500", [] { return MakePhoto8(500); }},
         {"photo8bit/4000", [] { return MakePhoto8(4000); }},
-        {"photo8bitDrawn/4000", [] { return DrawnPhoto8(4000); }, false},
+        {"photo8bitDrawn/4000", [] { return DrawnPhoto8(4000); }, false, true},
+        {"photo8bitFilled/4000", [] { return FilledPhoto8(4000); }, false, true},
     };
     for (const Case& c : cases) {
         auto picture = std::make_shared<CasePicture>(c.make);
+        const int rounds = RoundsFor(std::stoi(c.name.substr(c.name.find('/') + 1)));
         if (c.open)
             benchmark::RegisterBenchmark(
                 ("BM_Open/" + c.name).c_str(),
                 [picture](benchmark::State& state) { Open(state, picture->Get().picture); })
+                ->Iterations(rounds)
+                ->Unit(benchmark::kMillisecond);
+        if (c.encode)
+            benchmark::RegisterBenchmark(("BM_Encode/" + c.name).c_str(),
+                                         [picture](benchmark::State& state) {
+                                             const PhotoPicture& made = picture->Get();
+                                             EncodePicture(state, made.picture, made.image);
+                                         })
+                ->Iterations(rounds)
                 ->Unit(benchmark::kMillisecond);
         std::string file = c.name;
         std::replace(file.begin(), file.end(), '/', '-');
@@ -469,6 +519,7 @@ void RegisterFileBenchmarks() {
                                              const PhotoPicture& made = picture->Get();
                                              Save(state, folder, file, made.picture, made.image);
                                          })
+                ->Iterations(rounds)
                 ->Unit(benchmark::kMillisecond);
     }
 }
@@ -482,8 +533,10 @@ int main(int argc, char** argv) {
         for (const Kind kind : {Kind::Rgb24, Kind::Rgb32, Kind::Pal8, Kind::Rle8}) {
             const std::string suffix = std::string(Name(kind)) + "/" + std::to_string(side);
             benchmark::RegisterBenchmark(("BM_Decode/" + suffix).c_str(), Decode, side, kind)
+                ->Iterations(RoundsFor(side))
                 ->Unit(benchmark::kMillisecond);
             benchmark::RegisterBenchmark(("BM_Encode/" + suffix).c_str(), Encode, side, kind)
+                ->Iterations(RoundsFor(side))
                 ->Unit(benchmark::kMillisecond);
         }
     }

@@ -32,7 +32,6 @@ namespace kvarnet {
 namespace {
 
 using bench::ElapsedAndCpu;
-using bench::InterleavedRatio;
 using bench::Quantile;
 using bench::ThreadSecondsOf;
 using diagram::kSize;
@@ -57,11 +56,11 @@ double CopyFloorMicroseconds() {
     return Microseconds(Clock::now() - start) / kRounds;
 }
 
-// The median of per-round ratios of two times: each round sums `repeats` pairs of times that
+// The per-round ratios of two times: each round sums `repeats` pairs of times that
 // `timeBoth(inTurn)` measures, inTurn alternating call by call, so that contenders that can run
 // in either order take turns at running first.
 template <typename TimeBoth>
-double RoundRatio(int rounds, int repeats, TimeBoth timeBoth) {
+std::vector<double> RoundRatios(int rounds, int repeats, TimeBoth timeBoth) {
     std::vector<double> ratios;
     for (int round = 0; round < rounds; ++round) {
         double first = 0;
@@ -73,7 +72,7 @@ double RoundRatio(int rounds, int repeats, TimeBoth timeBoth) {
         }
         ratios.push_back(first / second);
     }
-    return Quantile(ratios, 0.5);
+    return ratios;
 }
 
 // A press of a session at a random place: one in seven a split of 5 rings, the others fills
@@ -145,8 +144,9 @@ BENCHMARK(BM_PressFillLargestSegment)->Unit(benchmark::kMicrosecond);
 // A realistic session of 1000 presses on a 12-sector diagram of 5 circles: fills at random
 // places in the palette colours, most solid, some hatched, and one press in seven a split.
 // Reports the memory the history holds per snapshot against the raw raster (and apart, what
-// the newest snapshot alone holds and what each older one adds), and the time of every push,
-// then of every undo back to the start, as elapsed and as processor time.
+// the newest snapshot alone holds and what each older one adds, and all it holds at the end),
+// and the time of every push, then of every undo back to the start, as elapsed and as
+// processor time.
 void BM_Session1000Presses(benchmark::State& state) {
     constexpr int kPresses = 1000;
     constexpr double kRawBytes = 4.0 * kSize * kSize;
@@ -156,6 +156,7 @@ void BM_Session1000Presses(benchmark::State& state) {
     double perOlderSnapshot = 0;
     double newest = 0;
     double codec = 0;
+    double whole = 0;
     for (auto _ : state) {
         Session session;
         UndoHistory history;
@@ -167,6 +168,7 @@ void BM_Session1000Presses(benchmark::State& state) {
         perSnapshot = held / kPresses;
         perOlderSnapshot = (held - newest) / (kPresses - 1);
         codec = static_cast<double>(history.CodecBytes());
+        whole = static_cast<double>(history.HeldBytes());
         while (!history.Empty()) {
             std::unique_ptr<TBitmap> taken; // freed after the timing
             undos.Time([&] {
@@ -181,6 +183,7 @@ void BM_Session1000Presses(benchmark::State& state) {
     state.counters["raw_bytes"] = kRawBytes;
     state.counters["raw_per_held"] = kRawBytes / perSnapshot;
     state.counters["codec_bytes"] = codec;
+    state.counters["history_bytes"] = whole;
     state.counters["push_median_us"] = Quantile(pushes.elapsed, 0.5);
     state.counters["push_p90_us"] = Quantile(pushes.elapsed, 0.9);
     state.counters["push_max_us"] = Quantile(pushes.elapsed, 1.0);
@@ -227,23 +230,24 @@ void BM_UndoCycleVersusCopies(benchmark::State& state) {
         copies.push_back(std::make_unique<TBitmap>(theirs.Bitmap()));
         theirPresses.Fill(theirs.Canvas());
     }
-    double ratio = 0;
-    for (auto _ : state) {
-        ratio = InterleavedRatio(
-            15, 20,
-            [&] {
-                history.Push(ours.Bitmap());
-                oursPresses.Fill(ours.Canvas());
-                ours.Install(history.TakeNewest());
-            },
-            [&] {
-                copies.push_back(std::make_unique<TBitmap>(theirs.Bitmap()));
-                theirPresses.Fill(theirs.Canvas());
-                theirs.Install(std::move(copies.back()));
-                copies.pop_back();
-            });
-    }
-    state.counters["cycle_per_copies_cycle"] = ratio;
+    auto cycle = [&] {
+        history.Push(ours.Bitmap());
+        oursPresses.Fill(ours.Canvas());
+        ours.Install(history.TakeNewest());
+    };
+    auto copiesCycle = [&] {
+        copies.push_back(std::make_unique<TBitmap>(theirs.Bitmap()));
+        theirPresses.Fill(theirs.Canvas());
+        theirs.Install(std::move(copies.back()));
+        copies.pop_back();
+    };
+    std::vector<double> ratios;
+    for (auto _ : state)
+        ratios = RoundRatios(
+            15, 20, [&](bool oursFirst) { return bench::TimeBoth(oursFirst, cycle, copiesCycle); });
+    state.counters["cycle_per_copies_cycle"] = Quantile(ratios, 0.5);
+    state.counters["ratio_p10"] = Quantile(ratios, 0.1);
+    state.counters["ratio_p90"] = Quantile(ratios, 0.9);
 }
 BENCHMARK(BM_UndoCycleVersusCopies)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -301,18 +305,22 @@ void BM_FirstFillAfterUndo(benchmark::State& state) {
     double ratio = 0;
     std::vector<double> firsts;
     for (auto _ : state) {
-        ratio = RoundRatio(15, 40, [&](bool) {
-            // The same push and undo before each, so both fill after the same traffic
-            // through the caches; only the undone one installs what it takes.
-            red = !red;
-            history.Push(undone.Bitmap());
-            undone.Install(history.TakeNewest());
-            const double first = ThreadSecondsOf([&] { fill(undone); });
-            history.Push(kept.Bitmap());
-            benchmark::DoNotOptimize(history.TakeNewest());
-            firsts.push_back(first * 1e6);
-            return std::pair{first, ThreadSecondsOf([&] { fill(kept); })};
-        });
+        ratio =
+            Quantile(RoundRatios(15, 40,
+                                 [&](bool) {
+                                     // The same push and undo before each, so both fill after the
+                                     // same traffic through the caches; only the undone one
+                                     // installs what it takes.
+                                     red = !red;
+                                     history.Push(undone.Bitmap());
+                                     undone.Install(history.TakeNewest());
+                                     const double first = ThreadSecondsOf([&] { fill(undone); });
+                                     history.Push(kept.Bitmap());
+                                     benchmark::DoNotOptimize(history.TakeNewest());
+                                     firsts.push_back(first * 1e6);
+                                     return std::pair{first, ThreadSecondsOf([&] { fill(kept); })};
+                                 }),
+                     0.5);
     }
     state.counters["first_fill_per_kept_fill"] = ratio;
     state.counters["first_fill_us"] = Quantile(firsts, 0.5);
@@ -393,12 +401,13 @@ TBitmap OtherPhoto() {
     return photo;
 }
 
-// The first press after opening a file: the push of its snapshot beside a raw copy of the
-// picture into a new raster, and apart from them the packing the window has done when it is
-// idle again. Each round opens the file anew, untimed, and the push is dropped again after its
-// timing. Before each of the two contenders the heap gives its free memory back to the
-// system, so that both take memory the system has yet to map in, the worst case, rather than
-// one of them memory the other has just freed.
+// The first press after opening a file, on the wall clock as a user waits for it: the push of
+// its snapshot, the fill and all the work the press causes, beside the same press with a
+// history of plain copies (the picture's pixels copied into a new raster, then the same fill). Each
+// round opens the file anew for both, untimed, and our push is dropped again after its timing.
+// Before each contender the heap gives its free memory back to the system, so that both take
+// memory the system has yet to map in, the worst case, rather than one of them memory the other
+// has just freed. Reports also all that the history holds after the press.
 void BM_FirstPressAfterOpening(benchmark::State& state) {
     const int kind = static_cast<int>(state.range(0));
     const auto held = static_cast<HeldBefore>(state.range(1));
@@ -422,47 +431,59 @@ void BM_FirstPressAfterOpening(benchmark::State& state) {
         LoadBmpFile(file.Path(), shown);
         history.Push(shown.Bitmap());
     }
-    double ratio = 0;
-    std::vector<double> pushes;
-    std::vector<double> copies;
-    std::vector<double> packs;
-    std::vector<double> kept;
+    TPicture copied;
+    // Both contenders fill at the same places.
+    Presses oursFills;
+    Presses copiesFills;
+    std::vector<double> ratios;
+    ElapsedAndCpu ours;
+    ElapsedAndCpu copies;
+    std::vector<double> heldBytes;
     for (auto _ : state) {
-        ratio = RoundRatio(15, 10, [&](bool pushFirst) {
+        ratios = RoundRatios(15, 10, [&](bool oursFirst) {
             LoadBmpFile(file.Path(), shown);
-            std::unique_ptr<TBitmap::Pixel32[]> copied; // freed after the timing
-            auto push = [&] { history.Push(shown.Bitmap()); };
-            auto copy = [&] {
-                copied = std::make_unique_for_overwrite<TBitmap::Pixel32[]>(kSize * kSize);
-                for (int y = 0; y < kSize; ++y)
-                    std::memcpy(&copied[y * kSize], shown.Bitmap().ScanLine(y),
-                                kSize * sizeof(TBitmap::Pixel32));
+            LoadBmpFile(file.Path(), copied);
+            std::unique_ptr<TBitmap::Pixel32[]> copy; // freed after the timing
+            auto press = [&] {
+                history.Push(shown.Bitmap());
+                oursFills.Fill(shown.Canvas());
             };
-            auto timeFresh = [](auto& work) {
+            auto pressCopying = [&] {
+                copy = std::make_unique_for_overwrite<TBitmap::Pixel32[]>(kSize * kSize);
+                for (int y = 0; y < kSize; ++y)
+                    std::memcpy(&copy[y * kSize], copied.Bitmap().ScanLine(y),
+                                kSize * sizeof(TBitmap::Pixel32));
+                copiesFills.Fill(copied.Canvas());
+            };
+            // The wall time of the work, in fresh memory.
+            auto timeFresh = [](ElapsedAndCpu& samples, auto& work) {
                 ::malloc_trim(0);
-                return ThreadSecondsOf(work);
+                samples.Time(work);
+                return samples.elapsed.back();
             };
             std::pair<double, double> times;
-            if (pushFirst) {
-                times.first = timeFresh(push);
-                times.second = timeFresh(copy);
+            if (oursFirst) {
+                times.first = timeFresh(ours, press);
+                times.second = timeFresh(copies, pressCopying);
             } else {
-                times.second = timeFresh(copy);
-                times.first = timeFresh(push);
+                times.second = timeFresh(copies, pressCopying);
+                times.first = timeFresh(ours, press);
             }
-            packs.push_back(ThreadSecondsOf([&] { history.PackPending(); }) * 1e6);
-            kept.push_back(static_cast<double>(history.SnapshotBytes()));
+            heldBytes.push_back(static_cast<double>(history.HeldBytes()));
             history.DropNewest();
-            pushes.push_back(times.first * 1e6);
-            copies.push_back(times.second * 1e6);
             return times;
         });
     }
-    state.counters["push_per_copy"] = ratio;
-    state.counters["push_us"] = Quantile(pushes, 0.5);
-    state.counters["copy_us"] = Quantile(copies, 0.5);
-    state.counters["pack_us"] = Quantile(packs, 0.5);
-    state.counters["history_bytes"] = Quantile(kept, 0.5);
+    state.counters["press_per_copies_press"] = Quantile(ratios, 0.5);
+    state.counters["ratio_p10"] = Quantile(ratios, 0.1);
+    state.counters["ratio_p90"] = Quantile(ratios, 0.9);
+    state.counters["press_ms"] = Quantile(ours.elapsed, 0.5) / 1e3;
+    state.counters["press_max_ms"] = Quantile(ours.elapsed, 1.0) / 1e3;
+    state.counters["press_cpu_ms"] = Quantile(ours.cpu, 0.5) / 1e3;
+    state.counters["press_cpu_max_ms"] = Quantile(ours.cpu, 1.0) / 1e3;
+    state.counters["copies_press_ms"] = Quantile(copies.elapsed, 0.5) / 1e3;
+    state.counters["copies_press_cpu_ms"] = Quantile(copies.cpu, 0.5) / 1e3;
+    state.counters["history_bytes"] = Quantile(heldBytes, 0.5);
 }
 BENCHMARK(BM_FirstPressAfterOpening)
     ->ArgsProduct({{kDiagram24, kDiagram8, kPhoto24},
@@ -497,18 +518,24 @@ void BM_PressesOnOpenedPicture(benchmark::State& state) {
         drawnPresses.Fill(drawn.Canvas());
     };
     pressOpened();
-    openedHistory.PackPending(); // as the window does once the first press is shown
     pressDrawn();
-    double ratio = 0;
-    std::vector<double> presses;
+    std::vector<double> ratios;
+    ElapsedAndCpu presses;
     for (auto _ : state) {
-        // Each press on the opened picture is also timed alone, for its figure.
-        auto timedOpened = [&] { presses.push_back(ThreadSecondsOf(pressOpened) * 1e6); };
-        ratio = InterleavedRatio(10, 20, timedOpened, pressDrawn);
+        // Each press on the opened picture is also timed alone, for its figures.
+        auto timedOpened = [&] { presses.Time(pressOpened); };
+        ratios = RoundRatios(10, 20, [&](bool openedFirst) {
+            return bench::TimeBoth(openedFirst, timedOpened, pressDrawn);
+        });
     }
-    state.counters["press_per_drawn_press"] = ratio;
-    state.counters["press_us"] = Quantile(presses, 0.5);
+    state.counters["press_per_drawn_press"] = Quantile(ratios, 0.5);
+    state.counters["ratio_p10"] = Quantile(ratios, 0.1);
+    state.counters["ratio_p90"] = Quantile(ratios, 0.9);
+    state.counters["press_us"] = Quantile(presses.cpu, 0.5);
+    state.counters["press_wall_max_ms"] = Quantile(presses.elapsed, 1.0) / 1e3;
+    state.counters["press_cpu_max_ms"] = Quantile(presses.cpu, 1.0) / 1e3;
 }
+
 BENCHMARK(BM_PressesOnOpenedPicture)
     ->Arg(kDiagram24)
     ->Arg(kDiagram8)

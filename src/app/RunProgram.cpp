@@ -40,8 +40,9 @@ QIcon ApplicationIcon() {
 
 int RunProgram(int& argc, char** argv, const std::function<void(TfrmMain&)>& beforeShow) {
     TApplication::ChooseWindowSystem();
-    // A write to a pipe whose reader has left (a save to a pipe, messages to a terminal's pipe
-    // that was closed) fails with EPIPE instead of the signal ending the program.
+    // The one place the program ignores SIGPIPE: a write to a pipe whose reader has left
+    // (messages to a terminal's pipe that was closed) fails with EPIPE instead of the signal
+    // ending the program. Save refuses pipes before it writes anything.
     std::signal(SIGPIPE, SIG_IGN);
     TApplication app(argc, argv);
     TApplication::setWindowIcon(ApplicationIcon());

@@ -34,7 +34,6 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
 
 namespace kvarnet {
 
@@ -133,14 +132,14 @@ void TfrmMain::CreateControls() {
     gbxFillStyle = MakeGroupBox(client, "gbxFillStyle", QStringLiteral("Выбор типа заливки"),
                                 {527, 227, 202, 40});
     rbnSolid = MakeRadio(gbxFillStyle, "rbnSolid", QString(), {15, 16, 17, 17});
-    rbnSolid->setAccessibleName(QStringLiteral("Сплошная заливка"));
+    rbnSolid->setAccessibleName(TShape::StyleName(TBrushStyle::bsSolid));
     shpSolid = Place(new TShape(TBrushStyle::bsSolid, gbxFillStyle), "shpSolid", {35, 17, 27, 14});
     rbnFDiagonal = MakeRadio(gbxFillStyle, "rbnFDiagonal", QString(), {82, 16, 17, 17});
-    rbnFDiagonal->setAccessibleName(QStringLiteral("Штриховка линиями слева сверху вниз"));
+    rbnFDiagonal->setAccessibleName(TShape::StyleName(TBrushStyle::bsFDiagonal));
     shpFDiagonal = Place(new TShape(TBrushStyle::bsFDiagonal, gbxFillStyle), "shpFDiagonal",
                          {100, 17, 27, 14});
     rbnBDiagonal = MakeRadio(gbxFillStyle, "rbnBDiagonal", QString(), {144, 16, 17, 17});
-    rbnBDiagonal->setAccessibleName(QStringLiteral("Штриховка линиями слева снизу вверх"));
+    rbnBDiagonal->setAccessibleName(TShape::StyleName(TBrushStyle::bsBDiagonal));
     shpBDiagonal = Place(new TShape(TBrushStyle::bsBDiagonal, gbxFillStyle), "shpBDiagonal",
                          {161, 17, 27, 14});
     rbnSolid->setChecked(true);
@@ -341,10 +340,6 @@ void TfrmMain::ShowUndoCount() {
 
 void TfrmMain::PushUndoSnapshot() {
     imlUndo.Push(imgDiagramm->Picture().Bitmap());
-    // Of the picture below an opened file, the push kept the raster; it is packed once the
-    // press is done and shown.
-    if (imlUndo.NeedsPacking())
-        QTimer::singleShot(0, this, [this] { imlUndo.PackPending(); });
     ShowUndoCount();
     btnSave->setEnabled(true);
 }

@@ -11,6 +11,7 @@ namespace kvarnet {
 // afterwards comes back where it was left. Its contents are made just before that first
 // showing (FillContents), not with the window: start-up does not wait for a window that may
 // never be opened. It never keeps the program running once the main window has closed.
+// Assistive technology sees it as a dialog named by its title.
 class CentredWindow : public QWidget {
 public:
     CentredWindow(QWidget* parent, Qt::WindowFlags flags);

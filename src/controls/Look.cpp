@@ -44,6 +44,9 @@ QRadioButton* MakeRadio(QWidget* parent, const char* name, const QString& text,
                         const QRect& geometry) {
     auto* radio = Place(new QRadioButton(text, parent), name, geometry);
     radio->setFocusPolicy(Qt::StrongFocus);
+    // Blanks in a caption place its words on the window; a screen reader needs the words alone.
+    if (!text.isEmpty())
+        radio->setAccessibleName(text.simplified());
     return radio;
 }
 

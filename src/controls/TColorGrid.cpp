@@ -147,6 +147,16 @@ void AnnounceCell(TColorGrid* grid, int index) {
     QAccessible::updateAccessibility(&event);
 }
 
+// Tells assistive technology that the focus is on a cell, as the toolkit's lists do for their
+// current item.
+void AnnounceFocus(TColorGrid* grid, int index) {
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleEvent event(grid, QAccessible::Focus);
+    event.setChild(index);
+    QAccessible::updateAccessibility(&event);
+}
+
 } // namespace
 
 TColorGrid::TColorGrid(QWidget* parent) : PixelExactControl(parent) {
@@ -271,11 +281,22 @@ void TColorGrid::SetSelectionIndex(int index) {
         return;
     selectionIndex_ = index;
     update();
+    if (hasFocus())
+        AnnounceFocus(this, index);
 }
 
+// The toolkit announces the grid itself as taking the focus once this event has been handled;
+// the selection cell is announced after that, so that it is what a screen reader reads last.
 void TColorGrid::focusInEvent(QFocusEvent* event) {
     update();
     PixelExactControl::focusInEvent(event);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (hasFocus())
+                AnnounceFocus(this, selectionIndex_);
+        },
+        Qt::QueuedConnection);
 }
 
 void TColorGrid::focusOutEvent(QFocusEvent* event) {

@@ -20,6 +20,8 @@ namespace kvarnet {
 // The grid is no tab stop and a press does not focus it; the window moves the focus onto it by
 // arrow keys. With the focus, a dotted frame marks the selection cell, which the arrow keys,
 // Space, Home and End move and F makes current. The selection also follows the mouse.
+// Assistive technology sees a list of the 16 cells named by their colours; the selection cell
+// has the focus while the grid has it, and every move of it is announced as a move of focus.
 class TColorGrid : public PixelExactControl {
     Q_OBJECT
 

@@ -3,19 +3,71 @@
 
 #include "controls/TShape.h"
 
+#include "controls/TColorGrid.h"
 #include "drawing/BrushPainter.h"
 #include "drawing/TBitmap.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
+#include <iterator>
 
 namespace kvarnet {
 
-TShape::TShape(TBrushStyle style, QWidget* parent) : PixelExactControl(parent), style_(style) {}
+namespace {
+
+// A palette colour by its name, any other by its components.
+QString ColorName(TColor color) {
+    const auto* found = std::find(std::begin(kPaletteColors), std::end(kPaletteColors), color);
+    if (found != std::end(kPaletteColors))
+        return TColorGrid::ColorName(static_cast<int>(found - std::begin(kPaletteColors)));
+    return QStringLiteral("красный %1, зеленый %2, синий %3")
+        .arg(RedOf(color))
+        .arg(GreenOf(color))
+        .arg(BlueOf(color));
+}
+
+QAccessibleInterface* ShapeFactory(const QString& className, QObject* object) {
+    if (className == QLatin1String("kvarnet::TShape") && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Graphic);
+    return nullptr;
+}
+
+} // namespace
+
+TShape::TShape(TBrushStyle style, QWidget* parent) : PixelExactControl(parent), style_(style) {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(ShapeFactory);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
+    Describe();
+}
+
+QString TShape::StyleName(TBrushStyle style) {
+    switch (style) {
+    case TBrushStyle::bsSolid:
+        return QStringLiteral("Сплошная заливка");
+    case TBrushStyle::bsFDiagonal:
+        return QStringLiteral("Штриховка линиями слева сверху вниз");
+    case TBrushStyle::bsBDiagonal:
+        return QStringLiteral("Штриховка линиями слева снизу вверх");
+    }
+    return {};
+}
 
 void TShape::SetBrushColor(TColor color) {
     color_ = color;
+    Describe();
     repaint();
+}
+
+void TShape::Describe() {
+    const QString name = StyleName(style_) + QStringLiteral(", ") + ColorName(color_);
+    if (name != accessibleName())
+        setAccessibleName(name);
 }
 
 void TShape::paintEvent(QPaintEvent*) {

@@ -11,7 +11,8 @@ namespace kvarnet {
 
 // A fill-style swatch: a rectangle with a one-pixel black outline, its inside painted with a
 // brush. A hatched brush paints only its hatch lines, so the background of the container
-// shows between them.
+// shows between them. Assistive technology sees a picture named by the fill style and the
+// colour it shows.
 class TShape : public PixelExactControl {
     Q_OBJECT
 
@@ -23,10 +24,15 @@ public:
     // Repaints at once, not at the next pass of the event loop.
     void SetBrushColor(TColor color);
 
+    // The Russian name of a fill style, which assistive technology reads out.
+    static QString StyleName(TBrushStyle style);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void Describe();
+
     TBrushStyle style_;
     TColor color_ = clBlack;
 };

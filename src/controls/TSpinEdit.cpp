@@ -5,6 +5,8 @@
 
 #include "controls/SpinValue.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QFocusEvent>
@@ -53,21 +55,74 @@ bool SelectsAllOnEntry(Qt::FocusReason reason) {
            reason == Qt::ShortcutFocusReason || reason == Qt::OtherFocusReason;
 }
 
-QToolButton* MakeArrowButton(Qt::ArrowType arrow, QWidget* parent) {
+QToolButton* MakeArrowButton(Qt::ArrowType arrow, const QString& name, QWidget* parent) {
     auto* button = new QToolButton(parent);
     button->setArrowType(arrow);
+    button->setAccessibleName(name);
     button->setAutoRepeat(true);
     button->setFocusPolicy(Qt::NoFocus);
     button->setCursor(Qt::ArrowCursor);
     return button;
 }
 
+// The text part, which holds the focus, as assistive technology sees the whole field: a spin
+// button with the field's name, its text as its value text, and the number the field reads
+// with its bounds as its value. Its children are the two arrow buttons.
+class SpinFieldAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
+public:
+    explicit SpinFieldAccessible(QLineEdit* editor)
+        : QAccessibleWidget(editor, QAccessible::SpinBox) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::ValueInterface)
+            return static_cast<QAccessibleValueInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+    QString text(QAccessible::Text type) const override {
+        // The field's own name where it has one, else the text of the label that names it.
+        if (type == QAccessible::Name)
+            return QAccessible::queryAccessibleInterface(Spin())->text(QAccessible::Name);
+        if (type == QAccessible::Value)
+            return Spin()->Text();
+        return QAccessibleWidget::text(type);
+    }
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.editable = true;
+        state.selectableText = true;
+        return state;
+    }
+
+    QVariant currentValue() const override { return Spin()->Value(); }
+    void setCurrentValue(const QVariant& value) override {
+        Spin()->SetValue(
+            ClampSpinValue(value.toLongLong(), Spin()->MinValue(), Spin()->MaxValue()));
+    }
+    QVariant maximumValue() const override { return Spin()->MaxValue(); }
+    QVariant minimumValue() const override { return Spin()->MinValue(); }
+    QVariant minimumStepSize() const override { return 1; }
+
+private:
+    TSpinEdit* Spin() const { return static_cast<TSpinEdit*>(widget()->parentWidget()); }
+};
+
+QAccessibleInterface* SpinFieldFactory(const QString& className, QObject* object) {
+    if (className == QLatin1String("QLineEdit") && qobject_cast<TSpinEdit*>(object->parent()))
+        return new SpinFieldAccessible(static_cast<QLineEdit*>(object));
+    return nullptr;
+}
+
 } // namespace
 
 TSpinEdit::TSpinEdit(QWidget* parent)
     : QWidget(parent), editor_(new QLineEdit(this)),
-      upButton_(MakeArrowButton(Qt::UpArrow, editor_)),
-      downButton_(MakeArrowButton(Qt::DownArrow, editor_)) {
+      upButton_(MakeArrowButton(Qt::UpArrow, QStringLiteral("больше"), editor_)),
+      downButton_(MakeArrowButton(Qt::DownArrow, QStringLiteral("меньше"), editor_)) {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(SpinFieldFactory);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
     editor_->setTextMargins(0, 0, kButtonWidth, 0);
     editor_->installEventFilter(this);
     setFocusPolicy(editor_->focusPolicy());
@@ -104,13 +159,6 @@ TSpinEdit::BeepFunction TSpinEdit::SetBeepFunction(BeepFunction beep) {
     return previous;
 }
 
-bool TSpinEdit::event(QEvent* event) {
-    if (event->type() == QEvent::Show) {
-        editor_->setAccessibleName(accessibleName());
-    }
-    return QWidget::event(event);
-}
-
 bool TSpinEdit::eventFilter(QObject* watched, QEvent* event) {
     if (watched != editor_) {
         return QWidget::eventFilter(watched, event);
@@ -128,13 +176,11 @@ bool TSpinEdit::eventFilter(QObject* watched, QEvent* event) {
         return EditorKeyPress(static_cast<QKeyEvent*>(event));
     case QEvent::InputMethod:
         return EditorInputMethod(static_cast<QInputMethodEvent*>(event));
-    case QEvent::FocusIn: {
-        editor_->setAccessibleName(accessibleName());
+    case QEvent::FocusIn:
         if (SelectsAllOnEntry(static_cast<QFocusEvent*>(event)->reason())) {
             editor_->selectAll();
         }
         break;
-    }
     case QEvent::FocusOut:
         if (MovesToAnotherControl(static_cast<QFocusEvent*>(event)->reason())) {
             ClampText();
@@ -218,8 +264,14 @@ void TSpinEdit::EditorContextMenu(QContextMenuEvent* event) {
     menu->popup(event->globalPos());
 }
 
+// A step is told to assistive technology as the new value of the spin button.
 void TSpinEdit::Step(int delta) {
-    SetValue(ClampSpinValue(std::int64_t{Value()} + delta, minValue_, maxValue_));
+    const int value = ClampSpinValue(std::int64_t{Value()} + delta, minValue_, maxValue_);
+    SetValue(value);
+    if (QAccessible::isActive()) {
+        QAccessibleValueChangeEvent changed(editor_, value);
+        QAccessible::updateAccessibility(&changed);
+    }
 }
 
 void TSpinEdit::ClampText() {

@@ -17,6 +17,10 @@ namespace kvarnet {
 // [MinValue, MaxValue] only when the input focus moves on to another control of the window;
 // a menu, a popup, a modal dialog or another window taking the focus leaves it as it is.
 // The field raises no signal when its text changes.
+//
+// Assistive technology sees the text part, which holds the focus, as a spin button named as the
+// field is (its own accessible name, else the text of the label whose buddy it is), with the
+// number and its bounds as its value; the arrow buttons are its children.
 class TSpinEdit : public QWidget {
     Q_OBJECT
 public:
@@ -38,7 +42,6 @@ public:
     static BeepFunction SetBeepFunction(BeepFunction beep);
 
 protected:
-    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 

@@ -6,16 +6,19 @@
 #include "drawing/Error.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <optional>
+#include <string>
 #include <utility>
 
 // The context functions that take an allocator, and the frame format without its magic
 // number; the shared library exports them.
 #define ZSTD_STATIC_LINKING_ONLY
 #include <zstd.h>
+#include <zstd_errors.h>
 
 namespace kvarnet {
 
@@ -25,15 +28,11 @@ const char kInvalidImageSize[] = "Invalid image size";
 
 // A difference is a few spans of one value or of a hatching, repeated row after row. The
 // lazy matching of level 9 finds the repeats where the faster levels send literals, and makes
-// the differences of a session a fifth smaller than level 3 does; on the few kilobytes of a
-// press it still takes well below a millisecond. Small tables are enough for them.
+// the differences of a session a fifth smaller than level 3 does, in little time on the few
+// kilobytes of a press. Small tables are enough for them.
 constexpr int kCompressionLevel = 9;
 constexpr int kHashLog = 12;
 constexpr int kChainLog = 12;
-// A snapshot kept whole is packed at the fastest regular level: a diagram takes a third of a
-// millisecond and some 16 KB, where level 9 takes ten times as long for a third less; a photo
-// 3 ms and three quarters of its size, where level 9 takes 16 ms for a tenth less.
-constexpr int kWholeLevel = 1;
 
 using Pixel = TBitmap::Pixel32;
 
@@ -41,6 +40,11 @@ constexpr int kSize = UndoHistory::kSize;
 constexpr std::size_t kRowPixels = UndoHistory::kSize;
 constexpr std::size_t kRowBytes = kRowPixels * sizeof(Pixel);
 constexpr std::size_t kPixels = kRowPixels * UndoHistory::kSize;
+// A difference of more than a quarter of the raster, such as that of a picture opened from a
+// file, is packed at the fastest regular level: level 9 on a busy one as large as the raster
+// would take a frame by itself (bench/EditingBench.cpp, BM_FirstPressAfterOpening).
+constexpr std::size_t kBusyPixels = kPixels / 4;
+constexpr int kBusyLevel = 1;
 // A difference is packed in pieces of as many whole rows as fit in this many bytes, each a
 // frame of its own, so that it unpacks a piece at a time into a buffer of this size.
 constexpr std::size_t kPieceBytes = 65536;
@@ -81,6 +85,12 @@ std::pair<int, int> DifferingColumns(const Pixel* one, const Pixel* other) {
 void XorInto(Pixel* target, const Pixel* source, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i)
         target[i] ^= source[i];
+}
+
+// The error of a compressor that fails for a reason other than memory, which the history
+// does not expect: zstd's name of the reason.
+Error CompressionError(std::size_t code) {
+    return Error(std::string("Cannot store the undo snapshot. ") + ZSTD_getErrorName(code));
 }
 
 // The zstd contexts allocate through operator new, so that they count as the history's
@@ -158,31 +168,12 @@ void UndoHistory::Push(const TBitmap& picture) {
         if (count_ == 0) {
             newest_ = std::make_unique_for_overwrite<Pixel[]>(kPixels);
         } else {
-            // Only the rows between the first and the last one that differ are stored.
-            const std::optional<TBitmap::RowSpan> written = picture.RowsWrittenSince(mark_);
-            const TBitmap::RowSpan span = RowsMaybeChanged(written);
-            auto same = [&](int y) {
-                return std::memcmp(Row(y), picture.ScanLine(y), kRowBytes) == 0;
-            };
-            first = span.first;
-            while (first <= span.last && same(first))
-                ++first;
-            int last = span.last;
-            while (last > first && same(last))
-                --last;
-            rows = first <= span.last ? last - first + 1 : 0;
-
+            Delta delta = MakeDelta(picture, RowsMaybeChanged(picture.RowsWrittenSince(mark_)));
+            first = delta.first;
+            rows = delta.rows;
             if (deltas_.size() == deltas_.capacity())
                 deltas_.reserve(std::max<std::size_t>(16, deltas_.capacity() * 2));
-            if (rows > 0 && !written) {
-                deltas_.push_back(KeepWhole(first, rows));
-                ++unpacked_;
-                // The new raster takes every row.
-                first = 0;
-                rows = kSize;
-            } else {
-                deltas_.push_back(rows > 0 ? MakeDelta(picture, first, rows) : Delta{});
-            }
+            deltas_.push_back(std::move(delta));
         }
         for (int y = first; y < first + rows; ++y)
             std::memcpy(Row(y), picture.ScanLine(y), kRowBytes);
@@ -191,6 +182,7 @@ void UndoHistory::Push(const TBitmap& picture) {
     } catch (const std::bad_alloc&) {
         throw Error(kOutOfMemoryMessage);
     }
+    CheckInvariants();
 }
 
 TBitmap::RowSpan
@@ -206,96 +198,74 @@ void UndoHistory::Follow(const TBitmap& picture) noexcept {
     differs_ = {};
 }
 
-UndoHistory::Delta UndoHistory::MakeDelta(const TBitmap& picture, int first, int rows) {
-    // Only the columns where some row differs are kept.
+UndoHistory::Delta UndoHistory::MakeDelta(const TBitmap& picture, TBitmap::RowSpan rows) {
+    // Only the rows between the first and the last one that differ are kept, and of them the
+    // columns where some row differs.
+    auto same = [&](int y) { return std::memcmp(Row(y), picture.ScanLine(y), kRowBytes) == 0; };
+    int first = rows.first;
+    while (first <= rows.last && same(first))
+        ++first;
+    if (first > rows.last)
+        return {};
+    int last = rows.last;
+    while (same(last))
+        --last;
     int left = kSize;
     int right = 0;
-    for (int y = first; y < first + rows; ++y) {
+    for (int y = first; y <= last; ++y) {
         const auto [from, to] = DifferingColumns(Row(y), picture.ScanLine(y));
         if (from < to) {
             left = std::min(left, from);
             right = std::max(right, to);
         }
     }
-    const int width = right - left;
-    Delta delta = Pack(rows, width, kCompressionLevel, [&](int top, int count) {
-        Pixel* piece = codec_->piece.get();
-        for (int y = 0; y < count; ++y) {
-            const Pixel* was = Row(first + top + y) + left;
-            const Pixel* now = picture.ScanLine(first + top + y) + left;
-            Pixel* difference = piece + static_cast<std::size_t>(y) * width;
-            for (int x = 0; x < width; ++x)
-                difference[x] = was[x] ^ now[x];
-        }
-        return piece;
-    });
-    delta.first = static_cast<std::uint16_t>(first);
-    delta.rows = static_cast<std::uint16_t>(rows);
-    delta.left = static_cast<std::uint16_t>(left);
-    delta.width = static_cast<std::uint16_t>(width);
-    return delta;
-}
-
-UndoHistory::Delta UndoHistory::KeepWhole(int first, int rows) {
-    auto raster = std::make_unique_for_overwrite<Pixel[]>(kPixels);
     Delta delta;
     delta.first = static_cast<std::uint16_t>(first);
-    delta.rows = static_cast<std::uint16_t>(rows);
-    delta.width = kSize;
-    delta.whole = true;
-    delta.raster = std::exchange(newest_, std::move(raster));
+    delta.rows = static_cast<std::uint16_t>(last - first + 1);
+    delta.left = static_cast<std::uint16_t>(left);
+    delta.width = static_cast<std::uint16_t>(right - left);
+    Pack(picture, delta);
     return delta;
 }
 
-void UndoHistory::PackPending() noexcept {
-    // The rasters are kept by the latest pushes, so the search starts at the newest.
-    for (auto delta = deltas_.rbegin(); unpacked_ != 0 && delta != deltas_.rend(); ++delta) {
-        if (!delta->raster)
-            continue;
-        try {
-            const Pixel* rows = delta->raster.get() + std::size_t{delta->first} * kRowPixels;
-            Delta packed = Pack(delta->rows, kSize, kWholeLevel, [&](int top, int) {
-                return rows + static_cast<std::size_t>(top) * kRowPixels;
-            });
-            delta->data = std::move(packed.data);
-            delta->size = packed.size;
-        } catch (const std::bad_alloc&) {
-            return;
-        }
-        delta->raster.reset();
-        --unpacked_;
-    }
-}
-
-template <typename PieceAt>
-UndoHistory::Delta UndoHistory::Pack(int rows, int width, int level, PieceAt pieceAt) {
+void UndoHistory::Pack(const TBitmap& picture, Delta& delta) {
     if (!codec_)
         codec_ = std::make_unique<Codec>();
-    const Compressor compressor(level);
+    const int width = delta.width;
+    const std::size_t pixels = std::size_t{delta.rows} * delta.width;
+    const Compressor compressor(pixels > kBusyPixels ? kBusyLevel : kCompressionLevel);
     const std::size_t widthBytes = static_cast<std::size_t>(width) * sizeof(Pixel);
     const int pieceRows = PieceRows(width);
-    const int pieces = (rows + pieceRows - 1) / pieceRows;
+    const int pieces = (delta.rows + pieceRows - 1) / pieceRows;
     // A buffer of the worst-case size: the memory behind it is touched only as far as the
     // output reaches.
     const std::size_t bound = pieces * (kSizeBytes + ZSTD_compressBound(kPieceBytes));
     const auto packed = std::make_unique_for_overwrite<std::uint8_t[]>(bound);
     std::size_t at = 0;
-    for (int piece = 0; piece < pieces; ++piece) {
-        const int top = piece * pieceRows;
-        const int count = std::min(pieceRows, rows - top);
+    Pixel* piece = codec_->piece.get();
+    for (int top = delta.first; top < delta.first + delta.rows; top += pieceRows) {
+        const int count = std::min(pieceRows, delta.first + delta.rows - top);
+        for (int y = 0; y < count; ++y) {
+            const Pixel* was = Row(top + y) + delta.left;
+            const Pixel* now = picture.ScanLine(top + y) + delta.left;
+            Pixel* difference = piece + static_cast<std::size_t>(y) * width;
+            for (int x = 0; x < width; ++x)
+                difference[x] = was[x] ^ now[x];
+        }
         const std::size_t size =
             ZSTD_compress2(compressor.Context(), packed.get() + at + kSizeBytes,
-                           bound - at - kSizeBytes, pieceAt(top, count), count * widthBytes);
-        if (ZSTD_isError(size))
-            throw std::bad_alloc();
+                           bound - at - kSizeBytes, piece, count * widthBytes);
+        if (ZSTD_isError(size)) {
+            if (ZSTD_getErrorCode(size) == ZSTD_error_memory_allocation)
+                throw std::bad_alloc();
+            throw CompressionError(size);
+        }
         PutSize(packed.get() + at, size);
         at += kSizeBytes + size;
     }
-    Delta delta;
     delta.data = std::make_unique_for_overwrite<std::uint8_t[]>(at);
     std::memcpy(delta.data.get(), packed.get(), at);
     delta.size = at;
-    return delta;
 }
 
 void UndoHistory::Apply(const Delta& delta) noexcept {
@@ -303,21 +273,19 @@ void UndoHistory::Apply(const Delta& delta) noexcept {
     const std::size_t widthBytes = static_cast<std::size_t>(delta.width) * sizeof(Pixel);
     const int rowsPerPiece = PieceRows(delta.width);
     const std::uint8_t* packed = delta.data.get();
+    Pixel* piece = codec_->piece.get();
     for (int top = delta.first; top < end; top += rowsPerPiece) {
         const int pieceRows = std::min(rowsPerPiece, end - top);
         const std::size_t size = TakeSize(packed);
         const std::size_t bytes = pieceRows * widthBytes;
-        // A whole delta's rows go straight to their place; a difference's through the piece.
-        Pixel* into = delta.whole ? Row(top) : codec_->piece.get();
         const std::size_t unpacked =
-            ZSTD_decompressDCtx(codec_->decompressor, into, bytes, packed, size);
+            ZSTD_decompressDCtx(codec_->decompressor, piece, bytes, packed, size);
         // The history wrote the piece itself: anything else is a broken program.
         if (ZSTD_isError(unpacked) || unpacked != bytes)
             std::abort();
         packed += size;
-        for (int y = top; !delta.whole && y < top + pieceRows; ++y)
-            XorInto(Row(y) + delta.left,
-                    codec_->piece.get() + static_cast<std::size_t>(y - top) * delta.width,
+        for (int y = top; y < top + pieceRows; ++y)
+            XorInto(Row(y) + delta.left, piece + static_cast<std::size_t>(y - top) * delta.width,
                     delta.width);
     }
 }
@@ -354,36 +322,31 @@ void UndoHistory::DropNewest() noexcept {
         Clear();
         return;
     }
-    Delta& delta = deltas_.back();
-    if (delta.raster) {
-        // The older snapshot's raster, as the push kept it.
-        newest_ = std::move(delta.raster);
-        --unpacked_;
-    } else if (delta.rows > 0) {
-        Apply(delta);
-    }
+    const Delta& delta = deltas_.back();
     if (delta.rows > 0) {
+        Apply(delta);
         differs_.first = std::min<int>(differs_.first, delta.first);
         differs_.last = std::max<int>(differs_.last, delta.first + delta.rows - 1);
     }
     deltas_.pop_back();
     --count_;
+    CheckInvariants();
 }
 
 void UndoHistory::Clear() noexcept {
     newest_.reset();
     std::vector<Delta>().swap(deltas_);
     count_ = 0;
-    unpacked_ = 0;
     mark_ = 0;
     differs_ = {};
+    CheckInvariants();
 }
 
 std::size_t UndoHistory::SnapshotBytes() const {
     std::size_t bytes =
         (newest_ ? kPixels * sizeof(Pixel) : 0) + deltas_.capacity() * sizeof(Delta);
     for (const Delta& delta : deltas_)
-        bytes += delta.raster ? kPixels * sizeof(Pixel) : delta.size;
+        bytes += delta.size;
     return bytes;
 }
 
@@ -391,6 +354,28 @@ std::size_t UndoHistory::CodecBytes() const {
     if (!codec_)
         return 0;
     return sizeof(Codec) + kPieceBytes + ZSTD_sizeof_DCtx(codec_->decompressor);
+}
+
+void UndoHistory::CheckInvariants() const noexcept {
+#ifndef NDEBUG
+    assert(count_ == 0 ? !newest_ && deltas_.empty() && mark_ == 0
+                       : newest_ && deltas_.size() == count_ - 1);
+    assert(differs_.first > differs_.last || (differs_.first >= 0 && differs_.last < kSize));
+    for (const Delta& delta : deltas_) {
+        assert(delta.first + delta.rows <= kSize && delta.left + delta.width <= kSize);
+        assert((delta.rows > 0) == (delta.width > 0));
+        assert((delta.rows > 0) == (delta.data != nullptr));
+        assert(delta.rows == 0 || codec_);
+        // The pieces fill the data exactly, each as long as its size says.
+        std::size_t at = 0;
+        for (int top = 0; top < delta.rows; top += PieceRows(std::max<int>(delta.width, 1))) {
+            assert(at + kSizeBytes <= delta.size);
+            const std::uint8_t* in = delta.data.get() + at;
+            at += kSizeBytes + TakeSize(in);
+        }
+        assert(at == delta.size);
+    }
+#endif
 }
 
 } // namespace kvarnet

@@ -279,24 +279,6 @@ unsigned DecodeRle(std::span<const std::uint8_t> file, const BmpHeader& h, const
     return top;
 }
 
-// Asks the system to back the new memory at `begin`, which decoding is about to write all
-// of, with large pages where it can: a large picture's memory then comes in one fault per
-// 2 MiB instead of one per 4 KiB page, several times faster (most of all on a virtual
-// machine, where every fault costs a trip to the host). Only the whole pages inside the
-// buffer are asked for, and a small buffer is left alone.
-void PreferLargePages(void* begin, std::size_t bytes) {
-#if defined(MADV_HUGEPAGE)
-    constexpr std::size_t kLargePage = std::size_t{2} << 20;
-    if (bytes < 2 * kLargePage)
-        return;
-    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-    const auto start = reinterpret_cast<std::uintptr_t>(begin);
-    std::uint8_t* const first = static_cast<std::uint8_t*>(begin) + (page - start % page) % page;
-    std::uint8_t* const end = static_cast<std::uint8_t*>(begin) + bytes - (start + bytes) % page;
-    ::madvise(first, static_cast<std::size_t>(end - first), MADV_HUGEPAGE);
-#endif
-}
-
 // A picture as its headers and colour table describe it, before its pixels are decoded.
 struct Decoding {
     TBitmap picture;
@@ -356,6 +338,19 @@ TBitmap FinishPicture(Decoding& d, const BmpHeader& h, unsigned maxIndex) {
 }
 
 } // namespace
+
+void PreferLargePages(void* begin, std::size_t bytes) {
+#if defined(MADV_HUGEPAGE)
+    constexpr std::size_t kLargePage = std::size_t{2} << 20;
+    if (bytes < 2 * kLargePage)
+        return;
+    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const auto start = reinterpret_cast<std::uintptr_t>(begin);
+    std::uint8_t* const first = static_cast<std::uint8_t*>(begin) + (page - start % page) % page;
+    std::uint8_t* const end = static_cast<std::uint8_t*>(begin) + bytes - (start + bytes) % page;
+    ::madvise(first, static_cast<std::size_t>(end - first), MADV_HUGEPAGE);
+#endif
+}
 
 TBitmap DecodeBmp(std::span<const std::uint8_t> file, std::size_t maxPictureBytes) {
     if (file.empty())

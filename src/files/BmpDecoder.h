@@ -42,4 +42,11 @@ TBitmap DecodeBmp(std::uint64_t fileSize, const BmpByteReader& read,
                   std::size_t maxPictureBytes = kMaxPictureBytes,
                   std::size_t pieceBytes = kBmpPieceBytes);
 
+// Asks the system to back the new memory at `begin`, which is about to be written all of, with
+// large pages where it can: a large picture's memory then comes in one fault per 2 MiB
+// instead of one per 4 KiB page (bmp_bench's BM_Open measures what that saves, most of all on
+// a virtual machine, where every fault costs a trip to the host). Only the whole pages inside
+// the buffer are asked for, and a small buffer is left alone.
+void PreferLargePages(void* begin, std::size_t bytes);
+
 } // namespace kvarnet

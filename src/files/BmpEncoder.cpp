@@ -211,7 +211,7 @@ void BmpEncoding::WriteHeaders(std::uint8_t* out) const {
         w.Color(format.ColorTable[i], !l.core);
 }
 
-bool BmpEncoding::WriteTo(const BmpByteWriter& write) const {
+bool BmpEncoding::WriteTo(const ByteWriter& write) const {
     if (kept_)
         return write(kept_->data(), kept_->size());
     if (!layout_)

@@ -6,10 +6,10 @@
 #include "drawing/DefaultInitAllocator.h"
 #include "drawing/TBitmap.h"
 #include "files/BmpHeader.h"
+#include "files/FileReplace.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -29,30 +29,24 @@ ByteBuffer EncodeBmp(const TBitmap& picture);
 
 // The piece a save writes at a time: a quarter MiB, which stays in the processor's cache
 // between being filled and being written, in a quarter of the system calls of opening's
-// 64 KiB piece (with which a 500 × 500 save took 10 % longer, a 4000 × 4000 one 20 %).
+// 64 KiB piece (bmp_bench's BM_Save measures saves with it).
 inline constexpr std::size_t kBmpSavePieceBytes = std::size_t{256} << 10;
 
-// Takes the next bytes of a file in order; false, with errno set, when they could not be
-// written.
-using BmpByteWriter = std::function<bool(const std::uint8_t* bytes, std::size_t size)>;
-
-// A picture's file as EncodeBmp makes it, ready to be written a piece at a time: all that
-// writing needs is allocated when it is made, so that writing fails only where the writer
-// does. Throws StreamWriteError when the file would be too large for the format. The picture
-// must outlive it and stay as it is.
-class BmpEncoding {
+// A picture's file as EncodeBmp makes it, ready to be written a piece at a time, as the
+// content of a file that ReplaceFile writes: all that writing needs is allocated when it is
+// made, so that writing fails only where the writer does. Throws StreamWriteError when the
+// file would be too large for the format. The picture must outlive it and stay as it is.
+class BmpEncoding final : public FileContent {
 public:
     // Pieces of at least `pieceBytes`, larger where the headers or a row need it.
     explicit BmpEncoding(const TBitmap& picture, std::size_t pieceBytes = kBmpSavePieceBytes);
-    BmpEncoding(const BmpEncoding&) = delete;
-    BmpEncoding& operator=(const BmpEncoding&) = delete;
-    ~BmpEncoding();
+    ~BmpEncoding() override;
 
     // The file's length in bytes.
-    std::uint64_t Size() const;
+    std::uint64_t Size() const override;
     // Hands the file to `write` in order, rows made into one buffer and handed on when it is
     // full; false as soon as `write` gives false. May be called again.
-    bool WriteTo(const BmpByteWriter& write) const;
+    bool WriteTo(const ByteWriter& write) const override;
     // The whole file in one buffer.
     ByteBuffer Bytes() const;
 

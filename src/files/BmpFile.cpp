@@ -89,17 +89,6 @@ int OpenPlainFile(const std::string& path, struct stat& info) {
     return fd;
 }
 
-// A picture's file as a replace writes it, handed over a piece at a time as it is encoded.
-class BmpContent final : public FileContent {
-public:
-    explicit BmpContent(const BmpEncoding& encoding) : encoding_(encoding) {}
-    std::uint64_t Size() const override { return encoding_.Size(); }
-    bool WriteTo(const ByteWriter& write) const override { return encoding_.WriteTo(write); }
-
-private:
-    const BmpEncoding& encoding_;
-};
-
 } // namespace
 
 ByteBuffer ReadFileBytes(const std::string& path) {
@@ -144,8 +133,7 @@ void LoadBmpFile(const std::string& path, TPicture& surface) {
 void SaveBmpFile(const TBitmap& picture, const std::string& path) {
     // All that writing needs is allocated before anything is written, so that running out
     // of memory leaves the old file as it was.
-    const BmpEncoding encoding(picture);
-    ReplaceFile(path, BmpContent(encoding));
+    ReplaceFile(path, BmpEncoding(picture));
 }
 
 } // namespace kvarnet

@@ -56,8 +56,8 @@ struct BmpHeader {
     bool IsRle() const { return compression == biRle8 || compression == biRle4; }
 };
 
-// The piece of a file that opening and saving hold in memory at a time, where the file lets
-// them.
+// The piece of a file that opening holds in memory at a time, where the file lets it; saving
+// writes pieces of kBmpSavePieceBytes (BmpEncoder.h).
 inline constexpr std::size_t kBmpPieceBytes = std::size_t{64} << 10;
 
 // Reads and checks the headers, masks and colour-table extent of a BMP file of at least one

@@ -51,6 +51,8 @@ const char* DefectName(FileDefect defect) {
         return "cannot create";
     case FileDefect::WriteFailed:
         return "write failed";
+    case FileDefect::CopyLeft:
+        return "copy left";
     }
     return "unknown";
 }
@@ -85,6 +87,10 @@ FileError NotAFileToSaveError(const std::string& path) {
 
 FileError StreamWriteError() {
     return {"Stream write error", FileDefect::WriteFailed};
+}
+
+FileError OldCopyLeftError(const std::string& copy, int code) {
+    return {"Cannot delete file \"" + copy + "\". " + Reason(code), FileDefect::CopyLeft};
 }
 
 } // namespace kvarnet

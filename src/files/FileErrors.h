@@ -30,6 +30,7 @@ enum class FileDefect : std::uint8_t {
     NotAFile,         // the path names something other than a plain file
     CannotCreate,     // the system refuses to create or replace the file
     WriteFailed,      // writing stopped part-way
+    CopyLeft,         // saved, but the copy of the old content beside the file stays
 };
 
 // The defect's name, one word or a few, for tools and test output.
@@ -64,5 +65,8 @@ FileError CannotCreateFileError(const std::string& path, int code);
 FileError NotAFileToSaveError(const std::string& path);
 // Writing stopped part-way, for example on a full disk.
 FileError StreamWriteError();
+// The file was saved in place, but the copy of its old content kept beside it meanwhile, at
+// `copy`, could not be removed, for the reason of errno value `code`.
+FileError OldCopyLeftError(const std::string& copy, int code);
 
 } // namespace kvarnet

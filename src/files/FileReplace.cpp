@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -31,8 +32,7 @@ namespace {
 
 // While it lives, signal `number` is ignored and the one it replaced is put back afterwards.
 // Ignored during a replace: SIGXFSZ, so that a write beyond the process's file-size limit
-// fails with EFBIG like any other failed write, and SIGPIPE, so that one to a pipe whose
-// reader has left fails with EPIPE, instead of either signal ending the program.
+// fails with EFBIG like any other failed write instead of ending the program.
 class SignalIgnored {
 public:
     explicit SignalIgnored(int number) : number_(number) {
@@ -132,42 +132,45 @@ bool WriteZeros(int fd, std::uint64_t offset, std::uint64_t size) {
     return true;
 }
 
+// How room for a file's new length is had before any of its old bytes is overwritten.
+enum class Room : std::uint8_t {
+    Reserved,     // the disk holds it, or the file is not longer than before
+    ZerosToWrite, // the file system reserves no room: the part beyond the old end, which holds
+                  // nothing of the old file, is to be written with zeros instead, which takes
+                  // the room as well
+    None,         // no room, or a length beyond the process's limit (errno set)
+};
+
 // Has the disk hold room for the file `fd` at `size` bytes before any of its `oldSize` bytes
 // is overwritten, so that a full disk or a file-size limit fails a write in place while the
 // old content is still whole. The room is reserved beyond the end without changing the
-// file's length; where the file system reserves no room (EOPNOTSUPP), the part beyond the
-// old end is written with zeros instead, which takes the room as well and leaves the old
-// bytes as they were. False with errno set when there is no room or the length exceeds the
-// process's limit; the file then has its old length again.
-bool ReserveRoom(int fd, std::uint64_t oldSize, std::uint64_t size) {
+// file's length; a failed reservation leaves the file at its old length.
+Room ReserveRoom(int fd, std::uint64_t oldSize, std::uint64_t size) {
     // The limit holds only for writes that lengthen a file, which a reservation that keeps
     // the length is not.
     struct rlimit limit {};
     if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
         size > limit.rlim_cur) {
         errno = EFBIG;
-        return false;
+        return Room::None;
     }
     if (size == 0)
-        return true;
+        return Room::Reserved;
     int reserved = 0;
     do
         reserved = ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size));
     while (reserved != 0 && errno == EINTR);
     if (reserved == 0)
-        return true;
-    // No reservation on this file system: the part beyond the old end, which holds nothing of
-    // the old file, is written now instead.
-    if ((errno == EOPNOTSUPP || errno == ENOSYS) &&
-        (size <= oldSize || WriteZeros(fd, oldSize, size - oldSize)))
-        return true;
+        return Room::Reserved;
+    if (errno == EOPNOTSUPP || errno == ENOSYS)
+        return size <= oldSize ? Room::Reserved : Room::ZerosToWrite;
     // A reservation that failed part-way may hold room beyond the end, which cutting the file
     // to its length gives back; if that fails too, the reservation's failure is still the one
     // to report.
     const int reason = errno;
     [[maybe_unused]] const int cut = ::ftruncate(fd, static_cast<off_t>(oldSize));
     errno = reason;
-    return false;
+    return Room::None;
 }
 
 // Copies `size` bytes from `from` at `in` to `to` at `out` by reading and writing them;
@@ -305,72 +308,220 @@ bool CopyAttributes(const std::string& original, int fd) {
     return true;
 }
 
-// The prefix of the temporary files a save writes beside its target, followed by six
-// random characters; the name is short whatever the target's, and taken only when free.
-constexpr char kTemporaryName[] = ".kvarnet-save-XXXXXX";
+// The prefixes of the files a save makes beside its target, each followed by six random
+// characters, so that the name is short whatever the target's. A ".kvarnet-save-" file is one
+// a save was still making or had not yet put in place: the target holds its old content, and
+// the file may be deleted. A ".kvarnet-old-" file is a complete copy of the old content of a
+// file being written in place, named only once complete and on disk.
+constexpr char kWorkingPrefix[] = ".kvarnet-save-";
+constexpr char kOldCopyPrefix[] = ".kvarnet-old-";
 
-// Gives the file `fd`, made without a name, the name `name`; false with errno set when it
-// cannot have it (EEXIST: the name is taken). Through /proc where it is mounted, otherwise
-// by the descriptor itself, which needs the privilege to do so.
-bool LinkUnnamed(int fd, const std::string& name) {
-    const std::string self = "/proc/self/fd/" + std::to_string(fd);
-    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
-        return true;
-    if (errno == EEXIST)
-        return false;
-    return ::linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0;
-}
-
-// Gives the file `fd`, made without a name, a free name in `folder` after `pattern`, whose last
-// six characters are replaced by random ones; the name, or "" with errno set when it can have
-// none.
-std::string LinkTemporaryName(int fd, const std::string& folder, const char* pattern) {
+// `prefix` followed by six random characters; "" with errno set when there is no randomness.
+std::string RandomName(const char* prefix) {
     static constexpr char kLetters[] =
         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    for (int tries = 0; tries < 100; ++tries) {
-        std::string name = folder + pattern;
-        std::array<std::uint8_t, 6> random{};
-        if (::getrandom(random.data(), random.size(), 0) != static_cast<ssize_t>(random.size()))
-            return {};
-        for (std::size_t i = 0; i < random.size(); ++i)
-            name[name.size() - random.size() + i] = kLetters[random[i] % (sizeof kLetters - 1)];
-        if (LinkUnnamed(fd, name))
-            return name;
-        if (errno != EEXIST)
-            return {};
+    std::array<std::uint8_t, 6> random{};
+    ssize_t got = 0;
+    do
+        got = ::getrandom(random.data(), random.size(), 0);
+    while (got < 0 && errno == EINTR);
+    if (got != static_cast<ssize_t>(random.size())) {
+        if (got >= 0)
+            errno = EAGAIN;
+        return {};
     }
-    return {};
+    std::string name = prefix;
+    for (const std::uint8_t byte : random)
+        name += kLetters[byte % (sizeof kLetters - 1)];
+    return name;
 }
 
-// The prefix of the copy of a file's old content that a write in place keeps beside it,
-// followed by six random characters.
-constexpr char kOldCopyName[] = ".kvarnet-old-XXXXXX";
+// How many free names are tried before giving up on a folder.
+constexpr int kNameTries = 100;
 
-// The old content of a file that is written in place, kept in a file beside it while it is
-// overwritten, so that a save killed half-way leaves it recoverable. None is made where the
-// folder takes no new file, the file cannot be read or the disk has no room for the copy;
-// the save then goes on without one.
-class OldCopy {
+// The folder of the file saved, opened once: the files a save makes beside its target are made,
+// named and removed relative to it, so that their names are short whatever the target's path,
+// and it is synced so that those names last through a power cut.
+class Folder {
 public:
-    // The copy is made without a name where the file system allows it and named only once
-    // complete, so that a save killed while copying leaves no part copy that could be taken
-    // for the old content.
-    OldCopy(const std::string& folder, int original, std::uint64_t size)
-        : file_(
-              ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600)) {
-        const bool withoutName = file_.Get() >= 0;
-        if (!withoutName) {
-            name_ = folder + kOldCopyName;
-            file_.Reset(::mkostemp(name_.data(), O_CLOEXEC));
-            if (file_.Get() < 0) {
-                name_.clear();
+    explicit Folder(const std::string& path) {
+        const char* name = path.empty() ? "." : path.c_str();
+        folder_.Reset(::open(name, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (folder_.Get() >= 0)
+            return;
+        // A folder that may be searched but not read still takes new files by name.
+        error_ = errno;
+        folder_.Reset(::open(name, O_PATH | O_DIRECTORY | O_CLOEXEC));
+        if (folder_.Get() < 0)
+            error_ = errno;
+        syncs_ = false;
+    }
+
+    // The folder's descriptor; -1, with Error() the reason, when it cannot be opened at all.
+    int Get() const { return folder_.Get(); }
+    int Error() const { return error_; }
+
+    // Whether files without a name are tried here; after the first one that cannot be made or
+    // named, all files beside the target are made with a name.
+    bool MakesUnnamed() const { return makesUnnamed_; }
+    void MakeNamedOnly() { makesUnnamed_ = false; }
+
+    // Files may be added to an append-only folder but none removed or renamed.
+    bool AppendOnly() const {
+        int flags = 0;
+        return ::ioctl(folder_.Get(), FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_APPEND_FL) != 0;
+    }
+
+    // Makes the names given in the folder last through a power cut. False, with errno set,
+    // where the disk reports a failure; a folder that could only be opened for its names and a
+    // file system that syncs no folders (EINVAL) have nothing more to be done for them.
+    bool Sync() const {
+        if (!syncs_ || ::fsync(folder_.Get()) == 0)
+            return true;
+        return errno == EINVAL;
+    }
+
+private:
+    FileDescriptor folder_{-1};
+    int error_ = 0;
+    bool syncs_ = true;
+    bool makesUnnamed_ = true;
+};
+
+// A file made beside the target, readable and writable by its owner only: without a name
+// (O_TMPFILE) where the folder makes such files, so that a save killed while writing it leaves
+// nothing behind, and otherwise under a working name (kWorkingPrefix). It is given its name
+// only once complete; a working name still held is removed when it goes out of scope.
+class FileBeside {
+public:
+    // Get() < 0, with errno set, when no file can be made.
+    explicit FileBeside(Folder& folder) : folder_(folder) {
+        if (folder.Get() < 0) {
+            errno = folder.Error();
+            return;
+        }
+        if (folder.MakesUnnamed()) {
+            file_.Reset(::openat(folder.Get(), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+            if (file_.Get() >= 0) {
+                unnamed_ = true;
                 return;
             }
+            folder.MakeNamedOnly();
         }
-        if (!CopyBytes(original, file_.Get(), size) || ::fsync(file_.Get()) != 0)
-            Remove();
-        else if (withoutName)
-            name_ = LinkTemporaryName(file_.Get(), folder, kOldCopyName);
+        for (int tries = 0; tries < kNameTries; ++tries) {
+            working_ = RandomName(kWorkingPrefix);
+            if (working_.empty())
+                return;
+            file_.Reset(::openat(folder.Get(), working_.c_str(),
+                                 O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0600));
+            if (file_.Get() >= 0 || errno != EEXIST)
+                break;
+        }
+        if (file_.Get() < 0)
+            working_.clear();
+    }
+    FileBeside(const FileBeside&) = delete;
+    FileBeside& operator=(const FileBeside&) = delete;
+    ~FileBeside() {
+        if (!working_.empty())
+            ::unlinkat(folder_.Get(), working_.c_str(), 0);
+    }
+
+    int Get() const { return file_.Get(); }
+
+    // True when the file was made without a name and the folder has since turned out not to
+    // let such a file be named: the same file is to be made again, with a name.
+    bool ToBeMadeAgain() const { return unnamed_ && !folder_.MakesUnnamed(); }
+
+    // Gives the file the name `name`, which must be free: a file that has it meanwhile keeps
+    // it, and the answer is false with errno EEXIST. False with errno set on any failure.
+    bool Name(const std::string& name) {
+        if (unnamed_)
+            return LinkUnnamed(name);
+        if (::renameat2(folder_.Get(), working_.c_str(), folder_.Get(), name.c_str(),
+                        RENAME_NOREPLACE) != 0) {
+            // A file system that cannot refuse to replace by rename does so by link.
+            if (errno != EINVAL ||
+                ::linkat(folder_.Get(), working_.c_str(), folder_.Get(), name.c_str(), 0) != 0)
+                return false;
+            ::unlinkat(folder_.Get(), working_.c_str(), 0);
+        }
+        working_.clear();
+        return true;
+    }
+
+    // Gives the file a free name after `prefix` (RandomName); the name, or "" with errno set.
+    std::string NameFree(const char* prefix) {
+        for (int tries = 0; tries < kNameTries; ++tries) {
+            std::string name = RandomName(prefix);
+            if (name.empty())
+                return {};
+            if (Name(name))
+                return name;
+            if (errno != EEXIST)
+                return {};
+        }
+        return {};
+    }
+
+    // Puts the file in the place of the file named `name`, which it replaces at once; false
+    // with errno set when it cannot, and the file named `name` is as it was.
+    bool Replace(const std::string& name) {
+        if (unnamed_) {
+            std::string working = NameFree(kWorkingPrefix);
+            if (working.empty())
+                return false;
+            unnamed_ = false;
+            working_ = std::move(working);
+        }
+        if (::renameat(folder_.Get(), working_.c_str(), folder_.Get(), name.c_str()) != 0)
+            return false;
+        working_.clear();
+        return true;
+    }
+
+private:
+    // Through /proc where it is mounted, otherwise by the descriptor itself, which needs the
+    // privilege to do so. Where neither works, the folder makes named files from then on.
+    bool LinkUnnamed(const std::string& name) {
+        const std::string self = "/proc/self/fd/" + std::to_string(file_.Get());
+        if (::linkat(AT_FDCWD, self.c_str(), folder_.Get(), name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+            return true;
+        if (errno == EEXIST)
+            return false;
+        if (::linkat(file_.Get(), "", folder_.Get(), name.c_str(), AT_EMPTY_PATH) == 0)
+            return true;
+        if (errno != EEXIST)
+            folder_.MakeNamedOnly();
+        return false;
+    }
+
+    Folder& folder_;
+    FileDescriptor file_{-1};
+    bool unnamed_ = false;
+    std::string working_;
+};
+
+// The old content of a file that is written in place, kept in a file beside it while it is
+// overwritten, so that a save killed half-way leaves it recoverable. The copy takes its name
+// (kOldCopyPrefix) only once complete and on disk. None is made where the folder takes no new
+// file, the file cannot be read or the disk has no room for the copy; the save then goes on
+// without one.
+class OldCopy {
+public:
+    OldCopy(Folder& folder, int original, std::uint64_t size) : folder_(folder) {
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            file_.emplace(folder);
+            if (file_->Get() < 0 || !CopyBytes(original, file_->Get(), size) ||
+                ::fsync(file_->Get()) != 0)
+                break;
+            name_ = file_->NameFree(kOldCopyPrefix);
+            if (!name_.empty())
+                return;
+            if (!file_->ToBeMadeAgain())
+                break;
+        }
+        file_.reset();
     }
     OldCopy(const OldCopy&) = delete;
     OldCopy& operator=(const OldCopy&) = delete;
@@ -378,37 +529,52 @@ public:
     // old content.
     ~OldCopy() = default;
 
+    bool Made() const { return !name_.empty(); }
+    const std::string& Name() const { return name_; }
+
     // Puts the old content back as the whole of `file`, `size` bytes, and removes the copy;
-    // false, the copy staying, when there is none or that fails. A copy that could not be
-    // named serves here all the same.
+    // false, the copy staying, when that fails.
     bool PutBack(int file, std::uint64_t size) {
-        if (file_.Get() < 0 || !CopyBytes(file_.Get(), file, size) ||
-            ::ftruncate(file, static_cast<off_t>(size)) != 0 || ::fsync(file) != 0)
-            return false;
-        Remove();
-        return true;
+        return CopyBytes(file_->Get(), file, size) &&
+               ::ftruncate(file, static_cast<off_t>(size)) == 0 && ::fsync(file) == 0 && Remove();
     }
-    void Remove() {
-        if (!name_.empty())
-            ::unlink(name_.c_str());
+    // False, with errno set, when the copy stays.
+    bool Remove() {
+        if (::unlinkat(folder_.Get(), name_.c_str(), 0) != 0)
+            return false;
         name_.clear();
-        file_.Reset(-1);
+        file_.reset();
+        return true;
     }
 
 private:
+    Folder& folder_;
+    std::optional<FileBeside> file_;
     std::string name_;
-    FileDescriptor file_;
 };
+
+// A failure to write the file in place for the reason of errno value `reason`. A file that
+// took none of the bytes of its first write, for any reason but a lack of room, cannot be
+// written at all (the files of /proc): its failure is that it cannot be created.
+FileError WriteInPlaceError(int file, std::uint64_t oldSize, const std::string& path, int reason) {
+    struct stat info {};
+    const bool untouched = ::lseek(file, 0, SEEK_CUR) == 0 && ::fstat(file, &info) == 0 &&
+                           static_cast<std::uint64_t>(info.st_size) == oldSize;
+    if (untouched && reason != ENOSPC && reason != EDQUOT && reason != EFBIG)
+        return CannotCreateFileError(path, reason);
+    return StreamWriteError();
+}
 
 // Writes over the existing file itself, so that it stays the same file: its owner, group,
 // mode, links and attributes are untouched. Room for the new length is reserved first, so
 // that a full disk or a file-size limit fails before the first byte is overwritten. While the
 // old content is overwritten, a copy of it stays beside the file where `keepCopy` allows one
-// (OldCopy), and a write that fails even so puts the old content back from it. The old
-// content is overwritten from the start and cut to the new length only at the end, so the old
-// file's blocks are reused.
-void WriteInPlace(const std::string& target, const std::string& path, const FileContent& content,
-                  bool keepCopy) {
+// (OldCopy), named and synced with its folder before the first byte of the file is written
+// (also the zeros beyond the old end, where the file system reserves no room), and a write
+// that fails even so puts the old content back from it. The old content is overwritten from
+// the start and cut to the new length only at the end, so the old file's blocks are reused.
+void WriteInPlace(Folder& folder, const std::string& target, const std::string& path,
+                  const FileContent& content, bool keepCopy) {
     // Opened for reading as well where the file may be read, for the copy of its old content.
     FileDescriptor file(::open(target.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC));
     const bool readable = file.Get() >= 0;
@@ -420,113 +586,89 @@ void WriteInPlace(const std::string& target, const std::string& path, const File
     if (::fstat(file.Get(), &info) != 0)
         throw CannotCreateFileError(path, errno);
     const auto oldSize = static_cast<std::uint64_t>(info.st_size);
-    if (!ReserveRoom(file.Get(), oldSize, content.Size()))
+    const std::uint64_t size = content.Size();
+    const Room room = ReserveRoom(file.Get(), oldSize, size);
+    if (room == Room::None)
         throw StreamWriteError();
     std::optional<OldCopy> copy;
-    if (keepCopy && readable)
-        copy.emplace(SplitPath(target).first, file.Get(), oldSize);
-    if (!WriteAll(file.Get(), content) ||
-        ::ftruncate(file.Get(), static_cast<off_t>(content.Size())) != 0 ||
+    if (keepCopy && readable) {
+        copy.emplace(folder, file.Get(), oldSize);
+        if (!copy->Made()) {
+            copy.reset();
+        } else if (!folder.Sync()) {
+            copy->Remove();
+            throw StreamWriteError();
+        }
+    }
+    if (room == Room::ZerosToWrite && !WriteZeros(file.Get(), oldSize, size - oldSize)) {
+        const int reason = errno;
+        const FileError error = WriteInPlaceError(file.Get(), oldSize, path, reason);
+        [[maybe_unused]] const int cut = ::ftruncate(file.Get(), static_cast<off_t>(oldSize));
+        if (copy)
+            copy->Remove();
+        throw error;
+    }
+    if (!WriteAll(file.Get(), content) || ::ftruncate(file.Get(), static_cast<off_t>(size)) != 0 ||
         ::fsync(file.Get()) != 0) {
+        const FileError error = WriteInPlaceError(file.Get(), oldSize, path, errno);
         if (copy)
             copy->PutBack(file.Get(), oldSize);
-        throw StreamWriteError();
+        throw error;
     }
-    if (copy)
-        copy->Remove();
-    if (!file.Close())
-        throw StreamWriteError();
+    // The save is done; a copy that stays would be taken for the remains of one that was not.
+    if (copy && !copy->Remove())
+        throw OldCopyLeftError(SplitPath(target).first + copy->Name(), errno);
 }
 
-enum class Replaced { Done, NotPossible };
+enum class Replaced : std::uint8_t { Done, NotPossible, Appeared };
 
-// Writes the content to a new file beside `target` and puts it in the target's place once all
-// of it is on disk. The new file is made without a name where the file system allows it, so
-// that a save killed half-way leaves nothing behind; it is named only once written, a new
-// target by its own name at once, an existing one by a temporary name that the target's
-// takes over straight away. Elsewhere, or where a file without a name cannot be given one, it
-// is written under a temporary name (kTemporaryName). For an existing target (`old` not
+// Writes the content to a new file beside `target` (FileBeside) and puts it in the target's
+// place once all of it is on disk, then syncs the folder so that the new name lasts. A new
+// target is named at once, and only while no file has that name: Appeared, with nothing left
+// behind, when one has appeared since it was looked for. For an existing target (`old` not
 // null), the new file first takes the old one's owner, group, mode and extended attributes;
-// NotPossible, with nothing left behind, when the folder takes no new file or any of these
-// cannot be given.
-Replaced ReplaceSafely(const std::string& target, const std::string& path,
-                       const FileContent& content, const struct stat* old,
-                       bool withoutName = true) {
-    const std::string folder = SplitPath(target).first;
-    FileDescriptor file(withoutName ? ::open(folder.empty() ? "." : folder.c_str(),
-                                             O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600)
-                                    : -1);
-    std::string temporary;
-    struct Remover {
-        const std::string* name;
-        ~Remover() {
-            if (name && !name->empty())
-                ::unlink(name->c_str());
-        }
-    } remover{&temporary};
-    if (file.Get() < 0) {
-        withoutName = false;
-        temporary = folder + kTemporaryName;
-        file.Reset(::mkostemp(temporary.data(), O_CLOEXEC));
+// NotPossible, with nothing left behind, when the folder takes no new file, any of these
+// cannot be given or the target cannot be replaced (a bind-mounted file, a sticky folder).
+Replaced ReplaceSafely(Folder& folder, const std::string& target, const std::string& path,
+                       const FileContent& content, const struct stat* old) {
+    const std::string name = SplitPath(target).second;
+    for (;;) {
+        FileBeside file(folder);
         if (file.Get() < 0) {
-            temporary.clear();
             if (old)
                 return Replaced::NotPossible;
             throw CannotCreateFileError(path, errno);
         }
-    }
-
-    if (old) {
-        struct stat made {};
-        if (::fstat(file.Get(), &made) != 0)
-            return Replaced::NotPossible;
-        if ((made.st_uid != old->st_uid || made.st_gid != old->st_gid) &&
-            ::fchown(file.Get(), old->st_uid, old->st_gid) != 0)
-            return Replaced::NotPossible;
-        if (!CopyAttributes(target, file.Get()))
-            return Replaced::NotPossible;
-        if (::fchmod(file.Get(), old->st_mode & 07777) != 0)
-            return Replaced::NotPossible;
-    } else if (::fchmod(file.Get(), NewFileMode()) != 0) {
-        throw CannotCreateFileError(path, errno);
-    }
-
-    if (!WriteAll(file.Get(), content) || ::fsync(file.Get()) != 0)
-        throw StreamWriteError();
-    if (withoutName) {
-        if (!old && LinkUnnamed(file.Get(), target)) {
-            if (file.Close())
-                return Replaced::Done;
-            ::unlink(target.c_str());
-            throw StreamWriteError();
+        if (old) {
+            struct stat made {};
+            if (::fstat(file.Get(), &made) != 0)
+                return Replaced::NotPossible;
+            if ((made.st_uid != old->st_uid || made.st_gid != old->st_gid) &&
+                ::fchown(file.Get(), old->st_uid, old->st_gid) != 0)
+                return Replaced::NotPossible;
+            if (!CopyAttributes(target, file.Get()))
+                return Replaced::NotPossible;
+            if (::fchmod(file.Get(), old->st_mode & 07777) != 0)
+                return Replaced::NotPossible;
+        } else if (::fchmod(file.Get(), NewFileMode()) != 0) {
+            throw CannotCreateFileError(path, errno);
         }
-        temporary = LinkTemporaryName(file.Get(), folder, kTemporaryName);
-        // No way to name a file made without one here: written again under a name.
-        if (temporary.empty())
-            return ReplaceSafely(target, path, content, old, false);
-    }
-    if (!file.Close())
-        throw StreamWriteError();
-    if (::rename(temporary.c_str(), target.c_str()) != 0) {
-        // A mount point (a bind-mounted file), a folder whose sticky bit keeps others' files:
-        // the file stays and is written in place.
+        if (!WriteAll(file.Get(), content) || ::fsync(file.Get()) != 0)
+            throw StreamWriteError();
+        if (old ? file.Replace(name) : file.Name(name))
+            break;
+        if (file.ToBeMadeAgain())
+            continue;
+        if (!old && errno == EEXIST)
+            return Replaced::Appeared;
         if (old)
             return Replaced::NotPossible;
         throw CannotCreateFileError(path, errno);
     }
-    temporary.clear();
+    // The new file is on disk under the target's name; a folder whose sync fails leaves that
+    // name to the system's own writing, which is no reason to call the save failed.
+    [[maybe_unused]] const bool synced = folder.Sync();
     return Replaced::Done;
-}
-
-// True when the folder `folder` ("" for the current one) is append-only: files may be added
-// to it but none removed or renamed, so that nothing written beside a file could take its
-// place or be taken away again.
-bool AppendOnlyFolder(const std::string& folder) {
-    const FileDescriptor opened(
-        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    int flags = 0;
-    return opened.Get() >= 0 && ::ioctl(opened.Get(), FS_IOC_GETFLAGS, &flags) == 0 &&
-           (flags & FS_APPEND_FL) != 0;
 }
 
 } // namespace
@@ -534,35 +676,43 @@ bool AppendOnlyFolder(const std::string& folder) {
 // How the file is replaced is decided here and only here: a new file and an ordinary file
 // that may be are replaced whole; a character device is written as it is; an ordinary file
 // that would not stay the same file if replaced is written in place; anything else (a pipe,
-// a socket) is refused before anything is written.
+// a socket) is refused before anything is written. A file that appears at a new target's
+// name while the save runs is then handled as the existing file it is.
 void ReplaceFile(const std::string& path, const FileContent& content) {
     const SignalIgnored fileSizeLimitFailsWrites(SIGXFSZ);
-    const SignalIgnored lostReaderFailsWrites(SIGPIPE);
     const std::string target = ResolvedPath(path);
-    struct stat info {};
-    if (::stat(target.c_str(), &info) != 0) {
-        if (errno != ENOENT)
+    Folder folder(SplitPath(target).first);
+    for (int looks = 0;; ++looks) {
+        struct stat info {};
+        if (::stat(target.c_str(), &info) != 0) {
+            if (errno != ENOENT)
+                throw CannotCreateFileError(path, errno);
+            if (ReplaceSafely(folder, target, path, content, nullptr) == Replaced::Done)
+                return;
+            if (looks == 2)
+                throw CannotCreateFileError(path, EEXIST);
+            continue;
+        }
+        if (S_ISDIR(info.st_mode))
+            throw CannotCreateFileError(path, EISDIR);
+        if (S_ISCHR(info.st_mode)) {
+            WriteDevice(target, path, content);
+            return;
+        }
+        if (!S_ISREG(info.st_mode))
+            throw NotAFileToSaveError(path);
+        if (::access(target.c_str(), W_OK) != 0)
             throw CannotCreateFileError(path, errno);
-        ReplaceSafely(target, path, content, nullptr);
+        // A file with several names stays one file only when written in place. In an
+        // append-only folder nothing can take the file's place, and nothing made beside it
+        // could be removed again: it is written in place before anything is made there, and
+        // without a copy.
+        const bool appendOnly = folder.AppendOnly();
+        if (info.st_nlink > 1 || appendOnly ||
+            ReplaceSafely(folder, target, path, content, &info) == Replaced::NotPossible)
+            WriteInPlace(folder, target, path, content, !appendOnly);
         return;
     }
-    if (S_ISDIR(info.st_mode))
-        throw CannotCreateFileError(path, EISDIR);
-    if (S_ISCHR(info.st_mode)) {
-        WriteDevice(target, path, content);
-        return;
-    }
-    if (!S_ISREG(info.st_mode))
-        throw NotAFileToSaveError(path);
-    if (::access(target.c_str(), W_OK) != 0)
-        throw CannotCreateFileError(path, errno);
-    // A file with several names stays one file only when written in place. In an append-only
-    // folder nothing can take the file's place, and nothing made beside it could be removed
-    // again: it is written in place before anything is made there, and without a copy.
-    const bool appendOnly = AppendOnlyFolder(SplitPath(target).first);
-    if (info.st_nlink > 1 || appendOnly ||
-        ReplaceSafely(target, path, content, &info) == Replaced::NotPossible)
-        WriteInPlace(target, path, content, !appendOnly);
 }
 
 } // namespace kvarnet

@@ -36,17 +36,21 @@ public:
 // or an existing one whose owner, group, mode and extended attributes can all be given to a
 // new file, is written beside the target and takes the target's place only once all of it is
 // on disk, so a failure leaves the old file as it was; the new file has no name until then
-// where the file system allows it (O_TMPFILE), and otherwise a temporary one starting
-// ".kvarnet-save-". An existing file with several names, or one that the folder or the system
-// does not let be replaced (a read-only, sticky or append-only folder, another user's file, a
-// bind-mounted file), is written in place and stays the same file: room for its new length is
-// reserved before its first byte is overwritten, so that a full disk or a file-size limit
-// fails while the old content is whole, and where the folder allows it a copy of the old
-// content (".kvarnet-old-") stays beside it until the new content is on disk. A character
+// where the file system allows it (O_TMPFILE), and otherwise a working one starting
+// ".kvarnet-save-". A new file takes its name only while no other file has it: one that
+// appears there meanwhile is replaced as an existing file. An existing file with several
+// names, or one that the folder or the system does not let be replaced (a read-only, sticky or
+// append-only folder, another user's file, a bind-mounted file), is written in place and stays
+// the same file: room for its new length is reserved before its first byte is overwritten, so
+// that a full disk or a file-size limit fails while the old content is whole, and where the
+// folder allows it a complete copy of the old content (".kvarnet-old-") is on disk beside it
+// before its first byte is written, and until the new content is. The save returns once the
+// new content and its name are on disk (the file and then its folder synced). A character
 // device is written directly; a pipe, a socket or anything else that is no plain file is
-// refused before anything is written. Writes beyond the process's file-size limit or to a pipe
-// whose reader has left fail as any other. Throws CannotCreateFileError, NotAFileToSaveError
-// and StreamWriteError (FileErrors.h).
+// refused before anything is written. Writes beyond the process's file-size limit fail as any
+// other. Throws CannotCreateFileError, NotAFileToSaveError and StreamWriteError
+// (FileErrors.h), and OldCopyLeftError where the new content is in place but the copy of the
+// old content stays.
 void ReplaceFile(const std::string& path, const FileContent& content);
 
 } // namespace kvarnet

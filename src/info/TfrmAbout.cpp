@@ -7,6 +7,7 @@
 #include "info/InfoTexts.h"
 
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPixmap>
@@ -39,6 +40,7 @@ void TfrmAbout::FillContents() {
     // The picture is a 24-bit bitmap of exactly the control's size, shown unscaled.
     imgAuthor = new QLabel(this);
     imgAuthor->setObjectName(QStringLiteral("imgAuthor"));
+    imgAuthor->setAccessibleName(QStringLiteral("Цветная круговая диаграмма"));
     picture_ = QImage(QStringLiteral(":/kvarnet/pictures/imgAuthor.bmp"));
     ShowPicture();
     imgAuthor->setGeometry(8, 8, picture_.width(), picture_.height());
@@ -46,6 +48,7 @@ void TfrmAbout::FillContents() {
 
     memAbout = new QTextEdit(this);
     memAbout->setObjectName(QStringLiteral("memAbout"));
+    memAbout->setAccessibleName(QStringLiteral("Сведения о программе"));
     memAbout->setGeometry(136, 8, 273, 140);
     memAbout->setReadOnly(true);
     memAbout->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -87,6 +90,15 @@ bool TfrmAbout::event(QEvent* event) {
 
 void TfrmAbout::FormClick(QObject*) {
     hide();
+}
+
+// The frame has no close button, and some window managers then refuse to close the window from
+// the keyboard: Escape closes it as a click does.
+void TfrmAbout::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier)
+        FormClick(this);
+    else
+        CentredWindow::keyPressEvent(event);
 }
 
 void TfrmAbout::mouseReleaseEvent(QMouseEvent* event) {

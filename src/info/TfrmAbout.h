@@ -15,10 +15,10 @@ namespace kvarnet {
 // The About window: the picture and the program's name, version and credit lines. A small
 // fixed window with a caption bar but no buttons on it, kept above the other windows and
 // never modal. Hidden until the menu shows it; a click anywhere inside hides it again (the
-// caption bar belongs to the window manager and only moves it). It is centred the first time
-// and afterwards comes back where it was left; it never keeps the program running once the
-// main window has closed. The picture and the text are made when the window first shows;
-// until then imgAuthor and memAbout are null.
+// caption bar belongs to the window manager and only moves it), and so does Escape. It is
+// centred the first time and afterwards comes back where it was left; it never keeps the
+// program running once the main window has closed. The picture and the text are made when the
+// window first shows; until then imgAuthor and memAbout are null.
 class TfrmAbout : public CentredWindow {
     Q_OBJECT
 
@@ -33,6 +33,7 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void FillContents() override;

@@ -60,6 +60,7 @@ void TfrmHelp::FillContents() {
 
     memHelp = new QPlainTextEdit(HelpTabs);
     memHelp->setObjectName(QStringLiteral("memHelp"));
+    memHelp->setAccessibleName(QStringLiteral("Текст справки"));
     memHelp->setGeometry(8, 28, 337, 292);
     memHelp->setReadOnly(true);
     memHelp->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);

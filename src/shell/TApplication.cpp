@@ -58,6 +58,7 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     // Serif"), which the font system resolves anew for each script a text uses; that slowed
     // start-up. An installed family at the windows' size loads once.
     setFont(WindowFont());
+    installNativeEventFilter(&modalComeback_);
     // Qt's own texts (context menus, the colour and file dialogs, message-box buttons) in
     // Russian like the rest of the program, whatever the user's locale. The catalogue comes
     // with Qt's translations (Debian's qt6-translations-l10n); without it they stay English.

@@ -3,6 +3,8 @@
 
 #pragma once
 
+#include "shell/ModalComeback.h"
+
 #include <QApplication>
 #include <QByteArray>
 #include <functional>
@@ -13,7 +15,8 @@ namespace kvarnet {
 
 // The application object. An exception that escapes an event handler ends that handler and is
 // shown here in the error box; the event loop then goes on, and whatever the handler did
-// before the exception stays done.
+// before the exception stays done. A minimised modal window comes back when the user presses on
+// a window it blocks.
 class TApplication : public QApplication {
     Q_OBJECT
 
@@ -41,6 +44,9 @@ public:
     // The error box: the message by the full-stop rule, a stop icon, one OK button and the
     // application title.
     static void ShowException(const QString& message);
+
+private:
+    ModalComeback modalComeback_;
 };
 
 } // namespace kvarnet

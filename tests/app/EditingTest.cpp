@@ -126,7 +126,7 @@ private slots:
     void splitFollowsCircleCountAsTyped();
     void tooSmallPictureIsRefusedUntilUndo();
     void largerPictureIsUndoneToItsTopLeftPart();
-    void drawingBelowAnOpenedFileIsPackedAfterThePress();
+    void undoReachesBackPastAnOpenedFile();
     void undoGivesAFreshCanvas();
     void surfaceRepaintsOncePerPress();
 
@@ -498,20 +498,15 @@ void EditingTest::largerPictureIsUndoneToItsTopLeftPart() {
     ExpectUndoState("");
 }
 
-// The first press on a file opened over a drawing keeps the newest snapshot of the drawing,
-// here the diagram before its one press, as its raster, and the window has it packed as soon
-// as it is idle; the undos then give back the file's picture and the diagram.
-void EditingTest::drawingBelowAnOpenedFileIsPackedAfterThePress() {
+// The undos after a press on a file opened over a drawing give back the file's picture and
+// then the diagram from before its one press.
+void EditingTest::undoReachesBackPastAnOpenedFile() {
     const TBitmap diagram = Picture();
     PickCell(11);
     Press(kOuterTop);
     const TBitmap opened = Pattern(500, 500);
     form->imgDiagramm->Picture().Install(opened);
     Press({10, 10});
-    QVERIFY(form->imlUndo.NeedsPacking());
-    const std::size_t unpacked = form->imlUndo.SnapshotBytes();
-    QTRY_VERIFY(!form->imlUndo.NeedsPacking());
-    QVERIFY(form->imlUndo.SnapshotBytes() + 500 * 500 * 4 < unpacked + 64 * 1024);
     for (const TBitmap* expected : {&opened, &diagram}) {
         QTest::keyClick(form.get(), Qt::Key_Z, Qt::ControlModifier);
         for (int y = 0; y < 500; ++y)

@@ -2,9 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // The program from start to end: a write to a pipe whose reader has left fails with EPIPE
-// while the program runs, instead of the signal ending it (a save to a pipe, messages to a
-// terminal's pipe that was closed). Exit status 0 when the write failed so and the program
-// then ended as usual.
+// while the program runs, instead of the signal ending it (messages to a terminal's pipe that
+// was closed). Exit status 0 when the write failed so and the program then ended as usual.
 
 #include "app/RunProgram.h"
 

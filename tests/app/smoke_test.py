@@ -9,7 +9,8 @@ designed one, as on the common desktops. The window must then still open at its 
 top-left corner with a client area that holds every control without scroll bars, and F1 must
 show the Help window centred, which its frame's close button hides; minimised by the window
 manager, F1 brings it back. A press with black as the fill colour shows the refusal box centred
-on the screen, frame included. The windows ask for the frames they were designed with: the
+on the screen, frame included; minimised by the window manager, it comes back when the main
+window it blocks is clicked. The windows ask for the frames they were designed with: the
 About window for a caption bar alone, the Help window for the system menu and the close button,
 the message boxes for no minimise or maximise button, which openbox reads from the Motif hints
 for its maximise button only (its minimise and close buttons it keeps on every window); a
@@ -23,7 +24,11 @@ With an X display beside it, it runs through XWayland and is driven as in an X s
 refusal box asking to be centred; without one, it shows its window as a native Wayland window, named by the
 desktop entry's id.
 
-Usage: smoke_test.py [--openbox | --scale 2 | --weston] PROGRAM. Exits 77 (skipped) where the
+With --metacity the server runs metacity, of GNOME's family of window managers, which gives the
+windows exactly the frames they ask for: the About window then has no way to close from its
+frame, and closes with Escape; the Help window and the refusal box close with Alt+F4.
+
+Usage: smoke_test.py [--openbox | --metacity | --scale 2 | --weston] PROGRAM. Exits 77 (skipped) where the
 X server, the compositor or the tools are missing.
 """
 
@@ -146,17 +151,22 @@ def start_openbox(env):
     rc = os.path.join(env["XDG_RUNTIME_DIR"], "rc.xml")
     with open(rc, "w", encoding="utf-8") as out:
         out.write(OPENBOX_RC)
-    manager = subprocess.Popen(["openbox", "--config-file", rc], env=env,
-                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    return start_manager(env, ["openbox", "--config-file", rc])
+
+
+def start_manager(env, command):
+    """Starts a window manager and waits until it has taken the screen."""
+    manager = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL)
     deadline = time.monotonic() + 15
-    while time.monotonic() < deadline:
+    while time.monotonic() < deadline and manager.poll() is None:
         code, out = run(env, "xprop", "-root", "_NET_SUPPORTING_WM_CHECK")
         if code == 0 and "window id" in out:
             return manager
         time.sleep(0.1)
     manager.kill()
     manager.wait()
-    fail("openbox did not start")
+    fail(f"{command[0]} did not start")
 
 
 def client_geometry(env, window):
@@ -315,6 +325,24 @@ def check_black_refusal_box(env, window, origin):
     wait_for_window(env, TITLE, visible=False)
 
 
+def check_minimised_box_comes_back(env, window, origin):
+    """Openbox lets the refusal box be minimised, which leaves the main window blocked with
+    nothing on the screen saying why; a click on the main window brings the box back."""
+    x, y, width, height = client_geometry(env, window)
+    run(env, "xdotool", "mousemove", "--sync", str(x + origin[0] + 250), str(y + origin[1] + 30))
+    run(env, "xdotool", "click", "1")
+    box = wait_for_window(env, TITLE)
+    run(env, "xdotool", "windowminimize", "--sync", box)
+    wait_for_window(env, TITLE, visible=False)
+    run(env, "xdotool", "mousemove", "--sync", str(x + origin[0] + 100), str(y + origin[1] + 5))
+    run(env, "xdotool", "click", "1")
+    box = wait_for_window(env, TITLE)
+    wait_until_active(env, box, "the black refusal box brought back")
+    run(env, "xdotool", "key", "--clearmodifiers", "Return")
+    wait_for_window(env, TITLE, visible=False)
+    print("a click on the main window brought back the minimised refusal box")
+
+
 def check_narrow_box(env, window):
     """The open dialog's own message for a file that does not exist has a short text, which
     would leave the box too narrow for its title, the dialog's."""
@@ -363,6 +391,62 @@ def check_about_window(env, window, origin):
         str(ay + about_height // 2))
     run(env, "xdotool", "click", "1")
     wait_for_window(env, ABOUT_CAPTION, visible=False)
+
+
+def wait_until_active(env, window, what):
+    deadline = time.monotonic() + 10
+    while time.monotonic() < deadline:
+        code, active = run(env, "xdotool", "getactivewindow")
+        if code == 0 and active == window:
+            return
+        time.sleep(0.1)
+    fail(f"{what} did not become the active window")
+
+
+def allowed_actions(env, window):
+    code, out = run(env, "xprop", "-id", window, "_NET_WM_ALLOWED_ACTIONS")
+    return set(re.findall(r"_NET_WM_ACTION_(\w+)", out))
+
+
+def check_keyboard_closing(env, window, origin):
+    """Under a window manager that honours the frames asked for, the About window, which has no
+    close button, closes with Escape; the Help window and the refusal box, which have one, close
+    with the window manager's Alt+F4. Each is opened by the keyboard, or by a press for the box,
+    and has the focus once open."""
+    run(env, "xdotool", "windowfocus", "--sync", window)
+    for key in ("F10", "Left", "Down", "Return"):
+        run(env, "xdotool", "key", "--clearmodifiers", key)
+        time.sleep(0.2)
+    about = wait_for_window(env, ABOUT_CAPTION)
+    check_frame(env, about, "the About window", close=False)
+    actions = allowed_actions(env, about)
+    print(f"the About window's frame allows {sorted(actions)}")
+    if "CLOSE" in actions:
+        fail("the window manager lets the About window close from its frame")
+    wait_until_active(env, about, "the About window")
+    run(env, "xdotool", "key", "--clearmodifiers", "Escape")
+    wait_for_window(env, ABOUT_CAPTION, visible=False)
+    print("Escape closed the About window")
+
+    run(env, "xdotool", "windowfocus", "--sync", window)
+    run(env, "xdotool", "key", "--clearmodifiers", "F1")
+    help_window = wait_for_window(env, HELP_CAPTION)
+    check_frame(env, help_window, "the Help window", close=True)
+    wait_until_active(env, help_window, "the Help window")
+    run(env, "xdotool", "key", "--clearmodifiers", "alt+F4")
+    wait_for_window(env, HELP_CAPTION, visible=False)
+    print("Alt+F4 closed the Help window")
+
+    x, y, width, height = client_geometry(env, window)
+    run(env, "xdotool", "mousemove", "--sync", str(x + origin[0] + 250), str(y + origin[1] + 30))
+    run(env, "xdotool", "click", "1")
+    box = wait_for_window(env, TITLE)
+    check_frame(env, box, "the black refusal box", close=True)
+    check_centred(env, box, "the black refusal box")
+    wait_until_active(env, box, "the black refusal box")
+    run(env, "xdotool", "key", "--clearmodifiers", "alt+F4")
+    wait_for_window(env, TITLE, visible=False)
+    print("Alt+F4 closed the black refusal box")
 
 
 def check_press_at_scale(env, window, origin, scale):
@@ -577,17 +661,18 @@ def main():
         return
     scale = 1
     openbox = arguments[:1] == ["--openbox"]
-    if openbox:
+    metacity = arguments[:1] == ["--metacity"]
+    if openbox or metacity:
         arguments = arguments[1:]
     elif arguments[:1] == ["--scale"] and len(arguments) > 1 and arguments[1].isdigit():
         scale = int(arguments[1])
         openbox = True
         arguments = arguments[2:]
     if len(arguments) != 1:
-        fail("usage: smoke_test.py [--openbox | --scale N] PROGRAM")
+        fail("usage: smoke_test.py [--openbox | --metacity | --scale N] PROGRAM")
     program = arguments[0]
-    tools = ("Xvfb", "xdotool", "import") + (("openbox", "xprop", "xwininfo") if openbox else ())
-    need(*tools)
+    manager_name = "openbox" if openbox else "metacity" if metacity else None
+    need("Xvfb", "xdotool", "import", *((manager_name, "xprop", "xwininfo") if manager_name else ()))
 
     server, display = start_server(f"{1280 * scale}x{1024 * scale}")
     env = {key: value for key, value in os.environ.items()
@@ -601,6 +686,9 @@ def main():
     try:
         if openbox:
             manager = start_openbox(env)
+        elif metacity:
+            # Without compositing, which a virtual X server cannot give it.
+            manager = start_manager(env, ["metacity", "--no-composite", "--sm-disable"])
         kvarnet = subprocess.Popen([program], env=env)
         code, found = run(env, "xdotool", "search", "--sync", "--onlyvisible", "--class",
                           "kvarnet")
@@ -633,8 +721,11 @@ def main():
             wait_for_window(env, HELP_CAPTION, visible=False)
             run(env, "xdotool", "windowfocus", "--sync", window)
             check_black_refusal_box(env, window, origin)
+            check_minimised_box_comes_back(env, window, origin)
             check_about_window(env, window, origin)
             check_narrow_box(env, window)
+        elif metacity:
+            check_keyboard_closing(env, window, origin)
 
         close_from_frame(display, window)
         try:

@@ -5,11 +5,13 @@
 
 #include "controls/SpinValue.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QHelpEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMainWindow>
@@ -123,7 +125,11 @@ private slots:
     void undoKeysNeverUndoTheFieldItself_data();
     void undoKeysNeverUndoTheFieldItself();
     void contextMenuHasNoUndo();
-    void hintAndAccessibleNameReachTheTextPart();
+    void hintReachesTheTextPart();
+    void announcedAsSpinButtonNamedByItsLabel_data();
+    void announcedAsSpinButtonNamedByItsLabel();
+    void valueInterfaceReadsAndSetsTheField_data();
+    void valueInterfaceReadsAndSetsTheField();
 
 private:
     TSpinEdit::BeepFunction previousBeep_ = nullptr;
@@ -445,16 +451,87 @@ void TSpinEditTest::contextMenuHasNoUndo() {
     QCOMPARE(host.spin->Text(), "12");
 }
 
-void TSpinEditTest::hintAndAccessibleNameReachTheTextPart() {
+void TSpinEditTest::hintReachesTheTextPart() {
     Host host;
     host.spin->setToolTip("Number of sectors");
-    host.spin->setAccessibleName("Sectors");
     QVERIFY(QTest::qWaitForWindowActive(&host.window));
-    QCOMPARE(host.Editor()->accessibleName(), "Sectors");
     const QPoint at(5, 5);
     QHelpEvent event(QEvent::ToolTip, at, host.Editor()->mapToGlobal(at));
     QApplication::sendEvent(host.Editor(), &event);
     QTRY_COMPARE(QToolTip::text(), "Number of sectors");
+}
+
+// The text part holds the focus, so it is what a screen reader announces: a spin button named
+// by the label that names the field, its arrows by what they do.
+void TSpinEditTest::announcedAsSpinButtonNamedByItsLabel_data() {
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<bool>("labelsTheField");
+    QTest::addColumn<QString>("ownName");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("label") << "&Sectors:" << true << ""
+                           << "Sectors:";
+    QTest::newRow("own name before the label") << "Sectors:" << true << "Count"
+                                               << "Count";
+    QTest::newRow("label of another control") << "Run:" << false << ""
+                                              << "";
+}
+
+void TSpinEditTest::announcedAsSpinButtonNamedByItsLabel() {
+    QFETCH(QString, label);
+    QFETCH(bool, labelsTheField);
+    QFETCH(QString, ownName);
+    QFETCH(QString, name);
+    Host host;
+    auto* buddy = new QLabel(label, host.spin->parentWidget());
+    buddy->setBuddy(labelsTheField ? static_cast<QWidget*>(host.spin) : host.button);
+    host.spin->setAccessibleName(ownName);
+    QVERIFY(QTest::qWaitForWindowActive(&host.window));
+    host.button->setFocus(Qt::OtherFocusReason);
+
+    QTest::keyClick(host.button, Qt::Key_Backtab);
+    QAccessibleInterface* field =
+        QAccessible::queryAccessibleInterface(QApplication::focusWidget());
+    QCOMPARE(field->role(), QAccessible::SpinBox);
+    QCOMPARE(field->text(QAccessible::Name), name);
+    QStringList arrows;
+    for (int index = 0; index < field->childCount(); ++index)
+        arrows.append(field->child(index)->text(QAccessible::Name));
+    QCOMPARE(arrows, QStringList({"больше", "меньше"}));
+    QCOMPARE(field->child(0)->object(), host.Arrow(Qt::UpArrow));
+}
+
+void TSpinEditTest::valueInterfaceReadsAndSetsTheField_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<int>("set");
+    QTest::addColumn<QString>("textAfter");
+    // The field holds 2..360.
+    QTest::newRow("in range") << "12" << 12 << 30 << "30";
+    QTest::newRow("typed beyond the maximum") << "400" << 400 << 360 << "360";
+    QTest::newRow("no number") << "abc" << 2 << 2 << "2";
+    QTest::newRow("set beyond the maximum") << "12" << 12 << 1000 << "360";
+    QTest::newRow("set below the minimum") << "12" << 12 << -3 << "2";
+}
+
+void TSpinEditTest::valueInterfaceReadsAndSetsTheField() {
+    QFETCH(QString, text);
+    QFETCH(int, value);
+    QFETCH(int, set);
+    QFETCH(QString, textAfter);
+    Host host;
+    host.spin->SetMinValue(2);
+    host.spin->SetMaxValue(360);
+    host.spin->SetText(text);
+    QAccessibleInterface* field = QAccessible::queryAccessibleInterface(host.Editor());
+    QAccessibleValueInterface* range = field->valueInterface();
+    QVERIFY(range);
+    QCOMPARE(range->currentValue().toInt(), value);
+    QCOMPARE(range->minimumValue().toInt(), 2);
+    QCOMPARE(range->maximumValue().toInt(), 360);
+    QCOMPARE(range->minimumStepSize().toInt(), 1);
+    QCOMPARE(field->text(QAccessible::Value), text);
+    range->setCurrentValue(set);
+    QCOMPARE(host.spin->Text(), textAfter);
 }
 
 QTEST_MAIN(TSpinEditTest)

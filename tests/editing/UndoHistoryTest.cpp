@@ -86,11 +86,9 @@ TBitmap Below(bool photo) {
 TEST(UndoHistory, LongRandomSessionRestoresEverySnapshotExactly) {
     // Presses and undos in random order, as the window makes them, each undo checked against
     // the copy taken at its press; at most 40 copies are kept at a time. An undo mostly
-    // installs the bitmap it takes, which the history then follows, and now and then copies it
-    // into the picture, which it does not. A press is now and then refused and its snapshot
-    // dropped, and a file now and then opened over the picture. The history packs what it
-    // kept of the picture below an opened file when the window is idle, which a quick next
-    // press or undo may come before.
+    // installs the bitmap it takes and now and then copies it into the picture. A press is now
+    // and then refused and its snapshot dropped, and a file now and then opened over the
+    // picture.
     std::mt19937 random(20261217);
     auto picture = std::make_unique<TBitmap>(Diagram(12));
     UndoHistory history;
@@ -110,8 +108,6 @@ TEST(UndoHistory, LongRandomSessionRestoresEverySnapshotExactly) {
         } else {
             history.Push(*picture);
             expected.push_back(TopLeft(*picture));
-            if (random() % 2 == 0)
-                history.PackPending();
             const unsigned next = random() % 20;
             if (next == 0) {
                 history.DropNewest();
@@ -194,14 +190,15 @@ INSTANTIATE_TEST_SUITE_P(Sizes, TooSmallPicture,
 
 TEST(UndoHistory, OutOfMemoryInPushLeavesEverythingAsItWas) {
     // Each allocation of a push fails in turn, until the push gets through: the first push,
-    // one after presses, and one of a file opened after them.
+    // one after presses, and one of a file opened after them. The presses are enough to fill
+    // the list of differences as first made, so that the push has to grow it.
     TBitmap picture = Diagram(12);
     std::mt19937 random(7);
     enum Before { kNothing, kPresses, kOpenedFile };
     for (const Before before : {kNothing, kPresses, kOpenedFile}) {
         UndoHistory history;
         std::vector<Pixels> kept;
-        for (int i = 0; before != kNothing && i < 5; ++i) {
+        for (int i = 0; before != kNothing && i < 17; ++i) {
             history.Push(picture);
             kept.push_back(TopLeft(picture));
             RandomEdit(picture, random);
@@ -327,11 +324,10 @@ INSTANTIATE_TEST_SUITE_P(
                (std::get<1>(info.param) ? "OnPhoto" : "OnDiagram");
     });
 
-// What a push over a diagram keeps of it, for a picture the history does not follow, as one
-// opened from a file: the diagram's raster, of which packing keeps the rows where the two
-// differ, a few of them for a small change; for a photo, whose difference to the diagram is as
-// busy as a photo, all of them, which pack far smaller than that difference. An undo gives
-// the diagram back before packing, after it, and after packing ran out of memory.
+// What a push of a picture opened over a diagram adds to the history besides the newest
+// snapshot: the packed difference alone, a few hundred bytes for a small change, and for a
+// photo-like picture, whose difference to the diagram is as busy as the picture, still less
+// than the raster it replaces. The undo then gives the diagram back without any memory.
 struct Opened {
     const char* name;
     Change change;
@@ -344,44 +340,27 @@ void PrintTo(const Opened& opened, std::ostream* out) {
 
 class OpenedOverDiagram : public ::testing::TestWithParam<Opened> {};
 
-TEST_P(OpenedOverDiagram, KeepsTheOlderSnapshotAndPacksItSmall) {
+TEST_P(OpenedOverDiagram, AddsOnlyThePackedDifference) {
     const TBitmap below = Below(false);
-    const TBitmap opened = Changed(below, GetParam().change);
-    enum Packing { kNone, kPacked, kOutOfMemory };
-    for (const Packing packing : {kNone, kPacked, kOutOfMemory}) {
-        SCOPED_TRACE(packing == kNone ? "not packed" : packing == kPacked ? "packed" : "no memory");
-        UndoHistory history;
-        history.Push(below);
-        const std::size_t newest = history.SnapshotBytes();
-        history.Push(opened);
-        EXPECT_TRUE(history.NeedsPacking());
-        if (packing == kPacked) {
-            history.PackPending();
-            EXPECT_FALSE(history.NeedsPacking());
-            EXPECT_LE(history.SnapshotBytes() - newest, GetParam().maxBytes);
-        } else if (packing == kOutOfMemory) {
-            const std::size_t held = history.SnapshotBytes();
-            {
-                AllocationsFailAfter fail(0);
-                history.PackPending();
-            }
-            EXPECT_TRUE(history.NeedsPacking());
-            EXPECT_EQ(history.SnapshotBytes(), held);
-        }
-        ExpectNewest(history, TopLeft(opened));
-        {
-            AllocationsFailAfter fail(0);
-            history.DropNewest();
-        }
-        EXPECT_FALSE(history.NeedsPacking());
-        ExpectNewest(history, TopLeft(below));
+    const TBitmap opened =
+        GetParam().change.rects.empty() ? Below(true) : Changed(below, GetParam().change);
+    UndoHistory history;
+    history.Push(below);
+    const std::size_t newest = history.SnapshotBytes();
+    history.Push(opened);
+    EXPECT_LE(history.SnapshotBytes() - newest, GetParam().maxBytes);
+    ExpectNewest(history, TopLeft(opened));
+    {
+        AllocationsFailAfter fail(0);
+        history.DropNewest();
     }
+    ExpectNewest(history, TopLeft(below));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Pictures, OpenedOverDiagram,
     ::testing::Values(Opened{"SmallChange", {"", {{100, 100, 120, 110}}, false}, 1024},
-                      Opened{"Photo", {"", {{0, 0, 500, 500}}, true}, 32 * 1024}),
+                      Opened{"Photo", {"", {}, false}, 500 * 500 * 4}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(UndoHistory, ClearGivesBackTheMemory) {

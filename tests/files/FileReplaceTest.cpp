@@ -9,6 +9,7 @@
 #include "FolderTest.h"
 
 #include <algorithm>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -95,9 +96,9 @@ TEST_F(FileReplaceTest, WhereNoFileCanBeMade) {
               "Cannot create file \"" + missing + "\". No such file or directory");
 }
 
-// A disk that fills up part-way: writing the new file fails and the old one is untouched.
-// The limit on the size of files a process may write stands in for the full disk.
-TEST_F(FileReplaceTest, FullDiskLeavesTheOldFileIntact) {
+// A replace beyond the limit on the size of the files a process may write fails, and the old
+// file is untouched.
+TEST_F(FileReplaceTest, SizeLimitLeavesTheOldFileIntact) {
     const Bytes old(3000, 'o');
     Write(Path("keep.bmp"), old);
     struct rlimit before {};
@@ -122,10 +123,20 @@ TEST_F(FileReplaceTest, FullDeviceGivesStreamWriteError) {
               "Stream write error");
 }
 
-// What a replace keeps of an existing file: the new content arrives and the file stays the
-// same file (inode and links), with its mode and extended attributes. Written in place, a
-// longer old file is cut to the new length.
-TEST_F(FileReplaceTest, KeepsHardLinksAndAttributes) {
+// A file of /proc, which root may open for writing but which takes no bytes, cannot be
+// created, and no copy is left in /proc.
+TEST_F(FileReplaceTest, FileThatTakesNoBytesCannotBeCreated) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root, for whom /proc/version opens for writing";
+    if (!fs::exists("/proc/version"))
+        GTEST_SKIP() << "no /proc";
+    const std::string error = ErrorOf([&] { ReplaceFile("/proc/version", Pieces(Numbered(300))); });
+    EXPECT_EQ(error.rfind("Cannot create file \"/proc/version\". ", 0), 0u) << error;
+}
+
+// A file with a second name is written in place: both names keep showing one file, which
+// holds the new content, a longer old file cut to the new length.
+TEST_F(FileReplaceTest, KeepsHardLinks) {
     const Bytes fresh = Numbered(2500);
     for (const std::size_t oldSize : {std::size_t{5}, std::size_t{9000}}) {
         SCOPED_TRACE(oldSize);
@@ -138,7 +149,11 @@ TEST_F(FileReplaceTest, KeepsHardLinksAndAttributes) {
         EXPECT_EQ(fs::hard_link_count(Path("a.bmp")), 2u);
         EXPECT_EQ(FilesInFolder(), 2u);
     }
+}
 
+// A file replaced whole keeps its extended attributes.
+TEST_F(FileReplaceTest, KeepsExtendedAttributes) {
+    const Bytes fresh = Numbered(2500);
     Write(Path("c.bmp"), Bytes(5, 'x'));
     if (::setxattr(Path("c.bmp").c_str(), "user.kvarnet", "kept", 4, 0) != 0)
         GTEST_SKIP() << "no user attributes here: " << std::strerror(errno);
@@ -225,28 +240,74 @@ TEST_F(FileReplaceTest, KilledReplaceLeavesNothingBehind) {
     }
 }
 
+// How long the path of the folder of a file written in place is: short, or so long that the
+// file's own path fits within PATH_MAX and a copy's name beside it, as a path, would not.
+struct PathCase {
+    const char* name;
+    std::size_t folderLength;
+};
+
+void PrintTo(const PathCase& path, std::ostream* out) {
+    *out << path.name;
+}
+
+class WriteInPlaceCopy : public FileReplaceTest, public testing::WithParamInterface<PathCase> {
+protected:
+    // The folder for the case, made of nested folders below the test's own.
+    std::string Folder() const {
+        std::string folder = folder_.string();
+        while (folder.size() < GetParam().folderLength) {
+            const std::size_t length = std::min<std::size_t>(
+                200, std::max<std::size_t>(GetParam().folderLength - folder.size(), 2) - 1);
+            folder += "/" + std::string(length, 'd');
+            fs::create_directory(folder);
+        }
+        return folder;
+    }
+};
+
 // While a file is written in place, its old content stays in a copy beside it: a save killed
 // half-way leaves it there, and one that fails puts it back and leaves nothing.
-TEST_F(FileReplaceTest, WriteInPlaceKeepsTheOldContentUntilDone) {
+TEST_P(WriteInPlaceCopy, KeepsTheOldContentUntilDone) {
+    const std::string folder = Folder();
+    const auto files = [&folder] {
+        return std::distance(fs::directory_iterator(folder), fs::directory_iterator());
+    };
+    const std::string target = folder + "/a.bmp";
+    const std::string second = folder + "/b.bmp";
     const Bytes old(3000, 'o');
-    Write(Path("a.bmp"), old);
-    fs::create_hard_link(Path("a.bmp"), Path("b.bmp"));
-    EXPECT_EQ(ErrorOf([&] { ReplaceFile(Path("a.bmp"), Stopping(-1)); }), "Stream write error");
-    EXPECT_EQ(Read(Path("b.bmp")), old);
-    EXPECT_EQ(FilesInFolder(), 2u);
+    Write(target, old);
+    fs::create_hard_link(target, second);
+    EXPECT_EQ(ErrorOf([&] { ReplaceFile(target, Stopping(-1)); }), "Stream write error");
+    EXPECT_EQ(Read(second), old);
+    EXPECT_EQ(files(), 2);
 
-    KillReplaceHalfWay(Path("a.bmp"));
-    EXPECT_FALSE(Read(Path("b.bmp")) == old) << "not written in place";
+    KillReplaceHalfWay(target);
+    EXPECT_FALSE(Read(second) == old) << "not written in place";
     std::vector<std::string> copies;
-    for (const auto& entry : fs::directory_iterator(folder_))
+    for (const auto& entry : fs::directory_iterator(folder))
         if (entry.path().filename().string().rfind(".kvarnet-old-", 0) == 0)
-            copies.push_back(entry.path().string());
+            copies.push_back(entry.path().filename().string());
     ASSERT_EQ(copies.size(), 1u);
-    EXPECT_EQ(Read(copies.front()), old);
-    EXPECT_EQ(fs::path(copies.front()).filename().string().size(),
-              std::strlen(".kvarnet-old-XXXXXX"));
-    EXPECT_EQ(FilesInFolder(), 3u);
+    // Read by its name in the folder: its path may be longer than a path can be.
+    const int opened = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(opened, 0);
+    const int copy = ::openat(opened, copies.front().c_str(), O_RDONLY | O_CLOEXEC);
+    ::close(opened);
+    ASSERT_GE(copy, 0) << std::strerror(errno);
+    Bytes kept(old.size() + 1);
+    EXPECT_EQ(::read(copy, kept.data(), kept.size()), static_cast<ssize_t>(old.size()));
+    ::close(copy);
+    kept.resize(old.size());
+    EXPECT_EQ(kept, old);
+    EXPECT_EQ(copies.front().size(), std::strlen(".kvarnet-old-XXXXXX"));
+    EXPECT_EQ(files(), 3);
 }
+
+INSTANTIATE_TEST_SUITE_P(Folder, WriteInPlaceCopy,
+                         testing::Values(PathCase{"short", 0},
+                                         PathCase{"nearPathMax", PATH_MAX - 16}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Under a limit on the size of the files it may write, a replace fails as on a full disk: the
 // program goes on, the old file stays and nothing else is left.

@@ -8,6 +8,7 @@
 #include "drawing/Error.h"
 #include "files/FileReplace.h"
 
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -36,6 +37,8 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
+    // As in the program: a write to a pipe whose reader has left fails instead of ending it.
+    std::signal(SIGPIPE, SIG_IGN);
     if (argc < 3 || argc > 5)
         return 2;
     const std::uint64_t copies = argc > 3 ? std::strtoull(argv[3], nullptr, 10) : 1;

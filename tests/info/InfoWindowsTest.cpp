@@ -8,6 +8,7 @@
 #include "info/TfrmHelp.h"
 #include "shell/TApplication.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QClipboard>
 #include <QFile>
@@ -99,6 +100,8 @@ private slots:
     void aboutShownAgainChangesNothing();
     void aboutHidesOnClick_data();
     void aboutHidesOnClick();
+    void aboutHidesOnEscape_data();
+    void aboutHidesOnEscape();
 
     void helpFirstShowing();
     void helpFirstFrameHoldsItsContents();
@@ -109,6 +112,9 @@ private slots:
     void helpRefillsFromTheTopOnActivation();
     void helpTextIsReadOnlyButSelectable();
     void helpLinesDoNotWrap();
+
+    void windowsAndViewsNamed_data();
+    void windowsAndViewsNamed();
 
 private:
     void ShowMain();
@@ -299,6 +305,38 @@ void InfoWindowsTest::aboutHidesOnClick() {
     QCOMPARE(about->pos(), QPoint(60, 50));
 }
 
+void InfoWindowsTest::aboutHidesOnEscape_data() {
+    QTest::addColumn<bool>("textFocused");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("hides");
+    QTest::newRow("escape in the text") << true << int(Qt::Key_Escape) << true;
+    QTest::newRow("escape on the window") << false << int(Qt::Key_Escape) << true;
+    QTest::newRow("return") << true << int(Qt::Key_Return) << false;
+    QTest::newRow("space") << true << int(Qt::Key_Space) << false;
+}
+
+// A frame without a close button leaves the keyboard user Escape, which works as a click does.
+void InfoWindowsTest::aboutHidesOnEscape() {
+    QFETCH(bool, textFocused);
+    QFETCH(int, key);
+    QFETCH(bool, hides);
+    form->mniAbout->trigger();
+    QVERIFY(QTest::qWaitForWindowActive(about.get()));
+    about->move(60, 50);
+    if (!textFocused)
+        about->memAbout->clearFocus();
+    QWidget* target = textFocused ? static_cast<QWidget*>(about->memAbout) : about.get();
+    QCOMPARE(about->focusWidget() == about->memAbout, textFocused);
+
+    QTest::keyClick(target, Qt::Key(key));
+    QCOMPARE(about->isHidden(), hides);
+    if (!hides)
+        return;
+    form->mniAbout->trigger();
+    QVERIFY(about->isVisible());
+    QCOMPARE(about->pos(), QPoint(60, 50));
+}
+
 void InfoWindowsTest::helpFirstShowing() {
     QVERIFY(help->isHidden());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
@@ -470,6 +508,38 @@ void InfoWindowsTest::helpLinesDoNotWrap() {
         help->HelpTabs->setCurrentIndex(tab);
         QVERIFY2(NoLineWraps(help->memHelp->document()), qPrintable(QString::number(tab)));
     }
+}
+
+void InfoWindowsTest::windowsAndViewsNamed_data() {
+    QTest::addColumn<QString>("object");
+    QTest::addColumn<int>("role");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("About") << "frmAbout" << int(QAccessible::Dialog) << "О программе";
+    QTest::newRow("About's picture")
+        << "imgAuthor" << int(QAccessible::Graphic) << "Цветная круговая диаграмма";
+    QTest::newRow("About's text") << "memAbout" << int(QAccessible::EditableText)
+                                  << "Сведения о программе";
+    QTest::newRow("Help") << "frmHelp" << int(QAccessible::Dialog) << "Помощь";
+    QTest::newRow("Help's text") << "memHelp" << int(QAccessible::EditableText) << "Текст справки";
+}
+
+// What a screen reader calls the windows and the views on them.
+void InfoWindowsTest::windowsAndViewsNamed() {
+    QFETCH(QString, object);
+    QFETCH(int, role);
+    QFETCH(QString, name);
+    form->mniAbout->trigger();
+    QVERIFY(QTest::qWaitForWindowExposed(about.get()));
+    form->mnuHelp->trigger();
+    QVERIFY(QTest::qWaitForWindowExposed(help.get()));
+    QObject* named = nullptr;
+    for (QWidget* window : {static_cast<QWidget*>(about.get()), static_cast<QWidget*>(help.get())})
+        if (!named)
+            named = window->objectName() == object ? window : window->findChild<QObject*>(object);
+    QVERIFY(named);
+    QAccessibleInterface* shown = QAccessible::queryAccessibleInterface(named);
+    QCOMPARE(int(shown->role()), role);
+    QCOMPARE(shown->text(QAccessible::Name), name);
 }
 
 int main(int argc, char** argv) {

@@ -17,6 +17,7 @@
 #include "files/BmpLayout.h"
 #include "files/FileErrors.h"
 
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -131,6 +132,9 @@ void ToPam(const std::string& path, const std::string& out) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // As in the program: a write to a pipe whose reader has left (its output piped to a
+    // program that ended) fails with EPIPE instead of ending it.
+    std::signal(SIGPIPE, SIG_IGN);
     if (argc < 3)
         return Usage();
     const std::string command = argv[1];

@@ -74,11 +74,20 @@ void ExpectNewest(const UndoHistory& history, const TBitmap& expected) {
     EXPECT_TRUE(TopLeft(history.Newest()) == TopLeft(expected));
 }
 
-class ColorCount : public ::testing::TestWithParam<int> {};
+// A picture of one kind, from one colour to nearly as many colours as pixels.
+struct Kind {
+    const char* name;
+    std::function<TBitmap()> make;
+};
 
-TEST_P(ColorCount, PictureRoundTripsAndTheNewestIsKeptAsOneRaster) {
-    const int colors = GetParam();
-    const TBitmap picture = Stripes(colors, 0xFF000000u);
+void PrintTo(const Kind& kind, std::ostream* out) {
+    *out << kind.name;
+}
+
+class PictureKind : public ::testing::TestWithParam<Kind> {};
+
+TEST_P(PictureKind, IsKeptAsOneRasterWhileNewestAndComesBackExactly) {
+    const TBitmap picture = GetParam().make();
     UndoHistory history;
     history.Push(picture);
     EXPECT_EQ(history.SnapshotBytes(), 4u * 500 * 500);
@@ -89,8 +98,13 @@ TEST_P(ColorCount, PictureRoundTripsAndTheNewestIsKeptAsOneRaster) {
     ExpectNewest(history, picture);
 }
 
-INSTANTIATE_TEST_SUITE_P(Colors, ColorCount, ::testing::Values(1, 2, 255, 256, 257, 1747),
-                         [](const auto& info) { return std::to_string(info.param); });
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, PictureKind,
+    ::testing::Values(Kind{"OneColor", [] { return Stripes(1, 0xFF000000u); }},
+                      Kind{"TwoColors", [] { return Stripes(2, 0xFF000000u); }},
+                      Kind{"ManyColors", [] { return Stripes(1747, 0xFF000000u); }},
+                      Kind{"Photo", [] { return Photo(3); }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Two neighbouring snapshots of pictures of a few colours or of many, alike or not.
 struct Neighbours {
@@ -103,7 +117,7 @@ void PrintTo(const Neighbours& neighbours, std::ostream* out) {
     *out << neighbours.name;
 }
 
-class FormChange : public ::testing::TestWithParam<Neighbours> {};
+class NeighbourChange : public ::testing::TestWithParam<Neighbours> {};
 
 // Runs the operation with each of its allocations failing in turn, checking every failure
 // leaves the history as it was, until it gets through.
@@ -126,7 +140,7 @@ void FailEachAllocation(UndoHistory& history, Operation operation) {
     }
 }
 
-TEST_P(FormChange, PushAndUndoAreExactAndOutOfMemoryChangesNothing) {
+TEST_P(NeighbourChange, PushAndUndoAreExactAndOutOfMemoryChangesNothing) {
     const TBitmap below = Filled(Diagram(8), clRed);
     const TBitmap older = GetParam().older();
     const TBitmap newer = GetParam().newer();
@@ -155,7 +169,7 @@ TEST_P(FormChange, PushAndUndoAreExactAndOutOfMemoryChangesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Forms, FormChange,
+    Pairs, NeighbourChange,
     ::testing::Values(
         Neighbours{"DiagramToPhoto", [] { return Diagram(12); }, [] { return Photo(1); }},
         Neighbours{"PhotoToDiagram", [] { return Photo(1); }, [] { return Diagram(12); }},
@@ -231,7 +245,7 @@ void RandomEdit(TBitmap& bitmap, std::mt19937& random) {
     }
 }
 
-TEST(UndoHistoryForms, LongSessionThroughEveryKindRestoresEverySnapshotExactly) {
+TEST(UndoHistoryPictures, LongSessionThroughEveryKindRestoresEverySnapshotExactly) {
     // Presses and undos in random order, each undo checked against the fingerprint taken at
     // its press.
     std::mt19937 random(1712);
