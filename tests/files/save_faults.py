@@ -424,8 +424,8 @@ def run_situation(situation, bench, base, pool):
                     continue
                 # Both the forced failure and this one, by one injection with a step.
                 low, high = sorted((number, forced_number))
-                spec = f"openat:error={error}:when={low}..{high}+{high - low}"
-                plans.append(("fail", (name, number), spec, True))
+                injection = f"openat:error={error}:when={low}..{high}+{high - low}"
+                plans.append(("fail", (name, number), injection, True))
                 continue
             plans.append(("fail", (name, number), f"{name}:error={error}:when={number}", False))
     seen = set()
@@ -436,9 +436,9 @@ def run_situation(situation, bench, base, pool):
             unique.append(plan)
 
     def one(plan):
-        kind, (name, number), spec = plan[0], plan[1], plan[2]
+        kind, (name, number), injection = plan[0], plan[1], plan[2]
         replaces_forced = len(plan) > 3 and plan[3]
-        injections = ([] if replaces_forced else forced) + [spec]
+        injections = ([] if replaces_forced else forced) + [injection]
         folder, target, before, outcome, message, text = bench.run(situation, home, injections)
         hit = next(((n, r) for n, r, k in window(text) if n == name and k == number), None)
         found = []
@@ -447,17 +447,17 @@ def run_situation(situation, bench, base, pool):
         if kind == "fail" and (hit is None or "(INJECTED)" not in hit[1]):
             found.append("the call was not failed")
         if (kind == "fail" and name in ("write", "pwrite64") and outcome == 1 and
-                re.search(r"error=(ENOSPC|EDQUOT|EFBIG)", spec) and message != "Stream write error"):
+                re.search(r"error=(ENOSPC|EDQUOT|EFBIG)", injection) and message != "Stream write error"):
             found.append(f"a full disk or size limit reported as {message!r}")
         found += check(situation, bench, folder, target, before, outcome, message,
-                       hit if kind == "fail" and "error=EIO" in spec else None)
-        if (kind == "fail" and hit and hit[0] == "fsync" and "error=EIO" in spec and
+                       hit if kind == "fail" and "error=EIO" in injection else None)
+        if (kind == "fail" and hit and hit[0] == "fsync" and "error=EIO" in injection and
                 situation.in_place and not situation.locked and
                 fd_path(hit[1]) == os.path.dirname(target) and
                 before_first_write(text, target, number) and outcome != 1):
             found.append("the folder's sync before the first overwrite failed, and the save went on")
         remove(folder)
-        return [f"{kind} at {name} #{number} ({spec}): {p}" for p in found]
+        return [f"{kind} at {name} #{number} ({injection}): {p}" for p in found]
 
     for found in pool.map(one, unique):
         problems += found
