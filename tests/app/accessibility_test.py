@@ -26,7 +26,7 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.realpath(__file__)), "..", "support"))
 sys.path.insert(0, os.path.dirname(os.path.realpath(__file__)))
 from script_outcome import fail, need, skip  # noqa: E402
-from smoke_test import CAPTION, run, start_server  # noqa: E402
+from smoke_test import CAPTION, relax_string_checks, run, start_server  # noqa: E402
 
 SYSTEM_PYTHON = "/usr/bin/python3"
 # Set in the D-Bus session the script starts for itself.
@@ -239,6 +239,7 @@ def main():
     env.update(DISPLAY=display, QT_QPA_PLATFORM="xcb", LC_ALL="C.UTF-8",
                XDG_RUNTIME_DIR=runtime, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
                QT_ACCESSIBILITY="1")
+    relax_string_checks(env)
     os.environ.update(DISPLAY=display)
     kvarnet = None
     try:
